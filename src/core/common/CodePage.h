@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zvit {
+
+// Windows-1251 is the code page of every text on disk; the windows and the command
+// line speak UTF-8. Characters that Windows-1251 lacks become '?'.
+std::string cp1251ToUtf8(std::string_view bytes);
+std::string utf8ToCp1251(std::string_view utf8);
+// True when every character of the UTF-8 text has a Windows-1251 byte.
+bool fitsCp1251(std::string_view utf8);
+
+// The Ukrainian DOS code page 1125 of the persons file and the reporting package:
+// only the Cyrillic letters and "№" move, every other byte stays. Both stop at the
+// first zero byte.
+std::string cp1251ToCp1125(std::string_view bytes);
+std::string cp1125ToCp1251(std::string_view bytes);
+
+// Case folding of Windows-1251 bytes, Cyrillic included.
+char upperCp1251(char c);
+std::string upperCp1251(std::string_view bytes);
+
+}  // namespace zvit

@@ -1,0 +1,257 @@
+#include "store/DbfTable.h"
+
+#include "common/CodePage.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zvit {
+
+namespace {
+
+constexpr char kEndOfFile = 0x1A;
+// Inside a bulk scope, write out once this much has gathered.
+constexpr std::size_t kBulkFlushBytes = 8u << 20;
+
+Status writeAll(int fd, const char* data, std::size_t size, off_t at, const fs::path& path)
+{
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size, at);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return ioError(errno, "Помилка запису таблиці", path);
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        at += n;
+    }
+    return {};
+}
+
+Result<std::string> readAll(int fd, std::size_t size, const fs::path& path)
+{
+    std::string data(size, '\0');
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, data.data() + done, size - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return ioError(errno, "Помилка читання таблиці", path);
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    data.resize(done);
+    return data;
+}
+
+}  // namespace
+
+DbfTable::DbfTable(fs::path path, OpenOptions options, const Clock& clock)
+    : m_path(std::move(path)), m_options(options), m_clock(clock)
+{
+}
+
+DbfTable::~DbfTable()
+{
+    // Cursors flush when they post; this catches the end of an unfinished bulk scope.
+    (void)writeDirty();
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+Result<std::unique_ptr<DbfTable>> DbfTable::open(const fs::path& file, OpenOptions options, const Clock& clock)
+{
+    std::unique_ptr<DbfTable> table(new DbfTable(file, options, clock));
+    const std::string name = displayPath(file);
+    int fd = ::open(file.c_str(), (options.readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0 && !options.readOnly && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        table->m_options.readOnly = true;
+    }
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return makeError(ErrorCode::NotFound, "Таблицю " + name + " не знайдено");
+        return ioError(errno, "Не вдалося відкрити таблицю", file);
+    }
+    table->m_fd = fd;
+    if (::flock(fd, (options.exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        return makeError(ErrorCode::Busy, "Таблиця " + name + " зайнята іншою програмою");
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0)
+        return ioError(errno, "Не вдалося прочитати таблицю", file);
+    if (!S_ISREG(st.st_mode))
+        return makeError(ErrorCode::Damaged, "Файл " + name + " не є таблицею dBase");
+    auto content = readAll(fd, static_cast<std::size_t>(st.st_size), file);
+    if (!content)
+        return content.error();
+    auto header = parseDbfHeader(*content, content->size(), name);
+    if (!header)
+        return header.error();
+    table->m_header = std::move(*header);
+    table->m_headerBytes = content->substr(0, table->m_header.headerSize);
+    table->m_records = content->substr(table->m_header.headerSize,
+                                       static_cast<std::size_t>(table->m_header.recordCount) * table->m_header.recordSize);
+    for (std::size_t i = 0; i < table->m_header.fields.size(); ++i)
+        table->m_fieldByName.emplace(upperCp1251(table->m_header.fields[i].name), static_cast<int>(i));
+    return table;
+}
+
+Status DbfTable::create(const fs::path& file, const std::vector<DbfFieldSpec>& fields, std::uint8_t version)
+{
+    auto header = makeDbfHeader(fields);
+    if (!header)
+        return header.error();
+    header->version = version;
+    std::string bytes = serializeDbfHeader(*header);
+    bytes += kEndOfFile;
+    return writeFileAtomically(file, bytes);
+}
+
+int DbfTable::fieldIndex(std::string_view name) const
+{
+    const auto it = m_fieldByName.find(upperCp1251(name));
+    return it == m_fieldByName.end() ? -1 : it->second;
+}
+
+std::string_view DbfTable::record(std::uint32_t recNo) const
+{
+    return std::string_view(m_records).substr((recNo - 1) * recordSize(), recordSize());
+}
+
+Status DbfTable::writable() const
+{
+    if (m_options.readOnly)
+        return makeError(ErrorCode::ReadOnly, "Таблиця " + displayPath(m_path) + " відкрита лише для читання");
+    return {};
+}
+
+void DbfTable::markDirty(std::uint32_t recNo)
+{
+    if (m_dirtyFrom == 0) {
+        m_dirtyFrom = recNo;
+        m_dirtyTo = recNo + 1;
+    } else {
+        m_dirtyFrom = std::min(m_dirtyFrom, recNo);
+        m_dirtyTo = std::max(m_dirtyTo, recNo + 1);
+    }
+    m_headerDirty = true;
+    ++m_changeSerial;
+}
+
+Status DbfTable::maybeFlush()
+{
+    if (m_bulkDepth == 0)
+        return writeDirty();
+    if (m_dirtyFrom != 0 && static_cast<std::size_t>(m_dirtyTo - m_dirtyFrom) * recordSize() >= kBulkFlushBytes)
+        return writeDirty();
+    return {};
+}
+
+Status DbfTable::writeRecord(std::uint32_t recNo, std::string_view bytes)
+{
+    if (auto w = writable(); !w)
+        return w;
+    if (recNo < 1 || recNo > physicalCount() || bytes.size() != recordSize())
+        return makeError(ErrorCode::Invalid, "Неправильний номер або довжина запису таблиці " + fileName());
+    std::memcpy(m_records.data() + (recNo - 1) * recordSize(), bytes.data(), recordSize());
+    markDirty(recNo);
+    return maybeFlush();
+}
+
+Result<std::uint32_t> DbfTable::appendRecord(std::string_view bytes)
+{
+    if (auto w = writable(); !w)
+        return w.error();
+    if (bytes.size() != recordSize())
+        return makeError(ErrorCode::Invalid, "Неправильна довжина запису таблиці " + fileName());
+    m_records.append(bytes);
+    const std::uint32_t recNo = ++m_header.recordCount;
+    m_fileCountBehind = true;
+    markDirty(recNo);
+    if (auto s = maybeFlush(); !s)
+        return s.error();
+    return recNo;
+}
+
+Status DbfTable::setDeleted(std::uint32_t recNo, bool deleted)
+{
+    if (auto w = writable(); !w)
+        return w;
+    if (recNo < 1 || recNo > physicalCount())
+        return makeError(ErrorCode::Invalid, "Неправильний номер запису таблиці " + fileName());
+    m_records[(recNo - 1) * recordSize()] = deleted ? '*' : ' ';
+    markDirty(recNo);
+    ++m_shapeSerial;
+    return maybeFlush();
+}
+
+Status DbfTable::empty()
+{
+    if (auto w = writable(); !w)
+        return w;
+    if (!m_options.exclusive)
+        return makeError(ErrorCode::Busy, "Таблицю " + displayPath(m_path) + " можна очистити лише у монопольному режимі");
+    m_records.clear();
+    m_header.recordCount = 0;
+    m_dirtyFrom = m_dirtyTo = 0;
+    patchDbfHeader(m_headerBytes, 0, m_clock.now().date);
+    const char eof = kEndOfFile;
+    if (auto s = writeAll(m_fd, m_headerBytes.data(), m_headerBytes.size(), 0, m_path); !s)
+        return s;
+    if (auto s = writeAll(m_fd, &eof, 1, static_cast<off_t>(m_headerBytes.size()), m_path); !s)
+        return s;
+    if (::ftruncate(m_fd, static_cast<off_t>(m_headerBytes.size() + 1)) != 0)
+        return ioError(errno, "Не вдалося очистити таблицю", m_path);
+    m_headerDirty = false;
+    m_fileCountBehind = false;
+    ++m_changeSerial;
+    ++m_shapeSerial;
+    return {};
+}
+
+Status DbfTable::writeDirty()
+{
+    if (m_fd < 0 || m_options.readOnly)
+        return {};
+    if (m_dirtyFrom != 0) {
+        const std::size_t from = (m_dirtyFrom - 1) * recordSize();
+        const std::size_t size = (m_dirtyTo - m_dirtyFrom) * recordSize();
+        if (auto s = writeAll(m_fd, m_records.data() + from, size, static_cast<off_t>(m_headerBytes.size() + from), m_path);
+            !s)
+            return s;
+        m_dirtyFrom = m_dirtyTo = 0;
+    }
+    if (m_fileCountBehind) {
+        // The end-of-file mark follows the last record; records go before the count that covers them.
+        const char eof = kEndOfFile;
+        if (auto s = writeAll(m_fd, &eof, 1, static_cast<off_t>(m_headerBytes.size() + m_records.size()), m_path); !s)
+            return s;
+    }
+    if (m_headerDirty) {
+        patchDbfHeader(m_headerBytes, m_header.recordCount, m_clock.now().date);
+        if (auto s = writeAll(m_fd, m_headerBytes.data(), 8, 0, m_path); !s)
+            return s;
+        m_headerDirty = false;
+        m_fileCountBehind = false;
+    }
+    return {};
+}
+
+Status DbfTable::flush() { return writeDirty(); }
+
+Status DbfTable::endBulk()
+{
+    if (m_bulkDepth > 0 && --m_bulkDepth == 0)
+        return writeDirty();
+    return {};
+}
+
+}  // namespace zvit

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "common/Clock.h"
+#include "common/FileOps.h"
+#include "common/Result.h"
+#include "store/DbfHeader.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace zvit {
+
+struct OpenOptions {
+    bool exclusive = false;  // no other opener, in this program or another
+    bool readOnly = false;
+};
+
+// One open table file. Every cursor on the same file inside the program shares this
+// object (see Database), so they see one header, one record count and one write
+// buffer. The records are held in memory; writes go to memory and to the file, at
+// once or, inside a bulk scope, in large batches when the scope ends.
+//
+// Record numbers are physical and 1-based; deleted records keep their place.
+class DbfTable {
+public:
+    ~DbfTable();
+    DbfTable(const DbfTable&) = delete;
+    DbfTable& operator=(const DbfTable&) = delete;
+
+    static Result<std::unique_ptr<DbfTable>> open(const fs::path& file, OpenOptions options, const Clock& clock);
+
+    // Makes a new empty table file (the data build step and tests; the program copies templates).
+    static Status create(const fs::path& file, const std::vector<DbfFieldSpec>& fields, std::uint8_t version = 0x03);
+
+    const fs::path& path() const { return m_path; }
+    std::string fileName() const { return m_path.filename().string(); }
+    const OpenOptions& options() const { return m_options; }
+    const Clock& clock() const { return m_clock; }
+    const DbfHeader& header() const { return m_header; }
+    const std::vector<DbfField>& fields() const { return m_header.fields; }
+    // Index of a field by name without regard to case, or -1.
+    int fieldIndex(std::string_view name) const;
+
+    std::uint32_t physicalCount() const { return m_header.recordCount; }
+    std::size_t recordSize() const { return m_header.recordSize; }
+    // The stored bytes of a record, deletion mark first.
+    std::string_view record(std::uint32_t recNo) const;
+    bool isDeleted(std::uint32_t recNo) const { return record(recNo)[0] == '*'; }
+
+    Status writeRecord(std::uint32_t recNo, std::string_view bytes);
+    Result<std::uint32_t> appendRecord(std::string_view bytes);
+    Status setDeleted(std::uint32_t recNo, bool deleted);
+    // Removes every record; needs an exclusive open.
+    Status empty();
+
+    // Writes whatever the memory holds that the file does not yet.
+    Status flush();
+
+    // Counters that cursors use to know when their view of the table is stale.
+    std::uint64_t changeSerial() const { return m_changeSerial; }   // any record written
+    // A record deleted or undeleted, or the table emptied; appends show in physicalCount().
+    std::uint64_t shapeSerial() const { return m_shapeSerial; }
+
+    // Inside a bulk scope writes are gathered and written when the outermost scope ends.
+    void beginBulk() { ++m_bulkDepth; }
+    Status endBulk();
+
+private:
+    DbfTable(fs::path path, OpenOptions options, const Clock& clock);
+    Status writable() const;
+    Status writeDirty();
+    void markDirty(std::uint32_t recNo);
+    Status maybeFlush();
+
+    fs::path m_path;
+    OpenOptions m_options;
+    const Clock& m_clock;
+    int m_fd = -1;
+    DbfHeader m_header;
+    std::string m_headerBytes;
+    std::string m_records;  // recordCount * recordSize bytes
+    std::unordered_map<std::string, int> m_fieldByName;
+
+    // Records [m_dirtyFrom, m_dirtyTo) (1-based, half open) differ from the file.
+    std::uint32_t m_dirtyFrom = 0;
+    std::uint32_t m_dirtyTo = 0;
+    bool m_headerDirty = false;
+    bool m_fileCountBehind = false;
+    int m_bulkDepth = 0;
+    std::uint64_t m_changeSerial = 0;
+    std::uint64_t m_shapeSerial = 0;
+};
+
+}  // namespace zvit

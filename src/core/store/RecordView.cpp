@@ -1,0 +1,75 @@
+#include "store/RecordView.h"
+
+#include "common/CodePage.h"
+#include "store/FieldCodec.h"
+
+#include <cmath>
+
+namespace zvit {
+
+std::string_view RecordView::slice(int field) const
+{
+    if (!valid())
+        return {};
+    return field_codec::slice(m_bytes, (*m_fields)[static_cast<std::size_t>(field)]);
+}
+
+bool RecordView::isNull(int field) const { return field_codec::blank(slice(field)); }
+
+std::string RecordView::text(int field) const { return cp1251ToUtf8(bytes(field)); }
+
+std::string_view RecordView::bytes(int field) const { return field_codec::text(slice(field)); }
+
+long long RecordView::integer(int field) const
+{
+    const auto& f = (*m_fields)[static_cast<std::size_t>(field)];
+    if (f.kind == FieldKind::Logical)
+        return boolean(field) ? 1 : 0;
+    const auto n = field_codec::number(slice(field));
+    return n ? std::llround(*n) : 0;
+}
+
+double RecordView::number(int field) const { return field_codec::number(slice(field)).value_or(0.0); }
+
+std::int64_t RecordView::scaled(int field, int scale) const
+{
+    return field_codec::scaled(slice(field), scale).value_or(0);
+}
+
+bool RecordView::boolean(int field) const
+{
+    const auto& f = (*m_fields)[static_cast<std::size_t>(field)];
+    if (f.kind == FieldKind::Logical)
+        return field_codec::logical(slice(field)).value_or(false);
+    return integer(field) != 0;
+}
+
+std::optional<Date> RecordView::date(int field) const { return field_codec::date(slice(field)); }
+
+std::string RecordView::display(int field) const
+{
+    const auto& f = (*m_fields)[static_cast<std::size_t>(field)];
+    switch (f.kind) {
+    case FieldKind::Date: {
+        const auto d = date(field);
+        return d ? formatShortDate(*d) : std::string();
+    }
+    case FieldKind::Logical: {
+        const auto b = field_codec::logical(slice(field));
+        return b ? (*b ? "T" : "F") : "";
+    }
+    case FieldKind::Numeric:
+    case FieldKind::Float: {
+        const std::string_view s = slice(field);
+        std::size_t start = 0;
+        while (start < s.size() && s[start] == ' ')
+            ++start;
+        return std::string(field_codec::text(s.substr(start)));
+    }
+    case FieldKind::Character:
+        return text(field);
+    }
+    return {};
+}
+
+}  // namespace zvit
