@@ -1,0 +1,65 @@
+# make run   installs what is missing, builds, starts the program on its own program folder
+# make test  installs what is missing, builds, runs every test
+BUILD_DIR ?= build
+BUILD_TYPE ?= RelWithDebInfo
+JOBS ?= 2
+
+# Debian packages the build and the tests need (the Python modules are the
+# independent readers the tests check files with).
+APT_PACKAGES := build-essential cmake pkg-config git \
+	qt6-base-dev libgl-dev \
+	zlib1g-dev libzip-dev \
+	libgtest-dev libgmock-dev libbenchmark-dev \
+	python3 python3-dbfread python3-dbf unzip zip
+SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
+
+.PHONY: all deps configure build run test bench fuzz sanitize format clean
+
+all: build
+
+deps:
+	@missing=""; for p in $(APT_PACKAGES); do \
+		dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+		echo "Installing:$$missing"; \
+		$(SUDO) apt-get update -qq && \
+		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+configure: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	$(BUILD_DIR)/bin/zvit1df
+
+test: build
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZVIT_BUILD_GUI=OFF -DZVIT_BUILD_TESTS=OFF
+	cmake --build build-bench -j $(JOBS) --target zvit_bench
+	build-bench/bench/zvit_bench
+
+# The table reader under libFuzzer (clang); FUZZ_SECONDS of fuzzing.
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	@command -v clang++ >/dev/null || { $(SUDO) apt-get install -y -qq clang libclang-rt-14-dev; }
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DZVIT_FUZZ=ON -DZVIT_BUILD_GUI=OFF -DZVIT_BUILD_TESTS=OFF -DZVIT_BUILD_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS)
+	mkdir -p build-fuzz/corpus && build-fuzz/fuzz/dbf_reader_fuzz build-fuzz/corpus fuzz/corpus -max_total_time=$(FUZZ_SECONDS)
+
+# The core and command-line tests under the address and undefined-behaviour sanitizers.
+sanitize: deps
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZVIT_SANITIZE=ON -DZVIT_BUILD_GUI=OFF -DZVIT_BUILD_BENCH=OFF
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+format:
+	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD_DIR) build-bench build-fuzz build-asan

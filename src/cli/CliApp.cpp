@@ -1,0 +1,84 @@
+#include "CliApp.h"
+
+#include "CliCommands.h"
+
+#include <cstdlib>
+#include <optional>
+
+namespace zvit {
+
+namespace {
+
+void printUsage(std::ostream& out)
+{
+    out << "usage: zvit1df-cli [--home DIR] [--yes] COMMAND ...\n"
+           "  --home DIR   work on the program folder DIR (also ZVIT1DF_HOME); default: the executable's folder\n"
+           "  --yes        answer Yes to every question (otherwise each question takes its default)\n"
+           "commands:\n";
+    for (const auto& c : cliCommands()) {
+        std::string_view usage = c.usage;
+        while (!usage.empty()) {
+            const auto nl = usage.find('\n');
+            out << "  " << usage.substr(0, nl) << "\n";
+            usage = nl == std::string_view::npos ? std::string_view() : usage.substr(nl + 1);
+        }
+    }
+}
+
+}  // namespace
+
+int runCli(int argc, char** argv, std::ostream& out, std::ostream& err)
+{
+    std::optional<fs::path> home;
+    std::optional<Button> answer;
+    CliArgs words;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (words.empty() && arg == "--home") {
+            if (i + 1 >= argc) {
+                err << "zvit1df-cli: --home needs a folder\n";
+                return 2;
+            }
+            home = fs::path(argv[++i]);
+        } else if (words.empty() && arg.rfind("--home=", 0) == 0) {
+            home = fs::path(arg.substr(7));
+        } else if (words.empty() && arg == "--yes") {
+            answer = Button::Yes;
+        } else if (words.empty() && (arg == "--help" || arg == "-h")) {
+            printUsage(out);
+            return 0;
+        } else {
+            words.push_back(arg);
+        }
+    }
+    if (words.empty()) {
+        printUsage(err);
+        return 2;
+    }
+    const CliCommand* command = nullptr;
+    for (const auto& c : cliCommands()) {
+        if (c.name == words.front())
+            command = &c;
+    }
+    if (!command) {
+        err << "zvit1df-cli: unknown command \"" << words.front() << "\"\n";
+        printUsage(err);
+        return 2;
+    }
+    SystemClock clock;
+    ConsolePrompter prompter(err, answer);
+    const fs::path root = ProgramFolder::resolve(home, std::getenv("ZVIT1DF_HOME"), ProgramFolder::executableFolder());
+    CliContext context(ProgramFolder(root), clock, prompter, out, err);
+    if (command->needsProgramFolder) {
+        if (auto s = context.folder.check(); !s)
+            return context.fail(s.error().message);
+    }
+    const CliArgs args(words.begin() + 1, words.end());
+    try {
+        return command->run(context, args);
+    } catch (const std::exception& e) {
+        return context.fail(e.what());
+    }
+}
+
+}  // namespace zvit

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "CliContext.h"
+
+#include <string_view>
+#include <vector>
+
+namespace zvit {
+
+struct CliCommand {
+    std::string_view name;   // first word of the command ("settings", "archive", ...)
+    std::string_view usage;  // one line per form, for --help
+    bool needsProgramFolder;
+    int (*run)(CliContext& context, const CliArgs& args);  // args after the name
+};
+
+// Every command of the command line; each group of commands lives in its own file.
+const std::vector<CliCommand>& cliCommands();
+
+int runInit(CliContext& context, const CliArgs& args);
+int runTables(CliContext& context, const CliArgs& args);
+int runSettings(CliContext& context, const CliArgs& args);
+int runArchive(CliContext& context, const CliArgs& args);
+
+}  // namespace zvit

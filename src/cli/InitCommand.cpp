@@ -1,0 +1,17 @@
+#include "CliCommands.h"
+
+namespace zvit {
+
+int runInit(CliContext& context, const CliArgs& args)
+{
+    if (args.size() != 1)
+        return context.fail("usage: init DIR");
+    // The pristine shipped data lies beside the executables' folder.
+    const fs::path shipped = ProgramFolder::executableFolder().parent_path() / "share" / "zvit1df";
+    if (auto s = ProgramFolder::layOut(shipped, args[0]); !s)
+        return context.fail(s.error().message);
+    context.out << fs::absolute(args[0]).lexically_normal().string() << "\n";
+    return 0;
+}
+
+}  // namespace zvit

@@ -1,0 +1,106 @@
+#include "store/ProgramFolder.h"
+
+#include <unistd.h>
+
+namespace zvit {
+
+ProgramFolder::ProgramFolder(fs::path root) : m_root(std::move(root)) {}
+
+fs::path ProgramFolder::resolve(const std::optional<fs::path>& homeOption, const char* environmentValue,
+                                const fs::path& executableFolder)
+{
+    if (homeOption && !homeOption->empty())
+        return fs::absolute(*homeOption);
+    if (environmentValue && *environmentValue)
+        return fs::absolute(environmentValue);
+    return executableFolder;
+}
+
+fs::path ProgramFolder::executableFolder()
+{
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path() : self.parent_path();
+}
+
+const std::vector<std::string>& ProgramFolder::shippedTables()
+{
+    static const std::vector<std::string> tables = {"Card.dbf",     "Org.dbf",       "PhysPersons.dbf",
+                                                    "HBTaxInsp.dbf", "HBDohod.dbf",  "HBLgot1DF.dbf",
+                                                    "Checkplg.dbf", "EmptyDoc.dbf"};
+    return tables;
+}
+
+const std::vector<std::string>& ProgramFolder::shippedContent()
+{
+    static const std::vector<std::string> content = [] {
+        std::vector<std::string> c;
+        for (const auto& t : shippedTables())
+            c.push_back("DB/" + t);
+        c.insert(c.end(), {"Tmpl/1DF2.Tmpl", "TMPL/", "1DF_1.htm", "ZSplash.bmp"});
+        return c;
+    }();
+    return content;
+}
+
+std::vector<std::string> ProgramFolder::missingContent() const
+{
+    std::vector<std::string> missing;
+    std::error_code ec;
+    for (const auto& item : shippedContent()) {
+        const bool folder = item.back() == '/';
+        const fs::path p = m_root / (folder ? item.substr(0, item.size() - 1) : item);
+        const bool present = folder ? fs::is_directory(p, ec) : fs::is_regular_file(p, ec);
+        if (!present)
+            missing.push_back(item);
+    }
+    return missing;
+}
+
+Status ProgramFolder::check() const
+{
+    const auto missing = missingContent();
+    if (missing.empty())
+        return {};
+    std::string list;
+    for (const auto& m : missing)
+        list += "\n  " + m;
+    return makeError(ErrorCode::NotFound,
+                     "У папці програми " + displayPath(m_root) + " бракує файлів, без яких програма не працює:" + list);
+}
+
+Status ProgramFolder::layOut(const fs::path& shippedData, const fs::path& target)
+{
+    const ProgramFolder source(shippedData);
+    if (auto s = source.check(); !s)
+        return makeError(ErrorCode::NotFound, "Не знайдено дані для нової папки програми. " + s.error().message);
+    const ProgramFolder destination(target);
+    std::error_code ec;
+    for (const auto& t : shippedTables()) {
+        if (fs::exists(destination.dataFolder() / t, ec)) {
+            return makeError(ErrorCode::Invalid, "Папка " + displayPath(target) +
+                                                     " вже містить дані програми; їх не буде перезаписано");
+        }
+    }
+    for (const auto& item : shippedContent()) {
+        if (item.back() == '/') {
+            fs::create_directories(target / item.substr(0, item.size() - 1), ec);
+            if (ec)
+                return makeError(ErrorCode::Io, "Не вдалося створити папку " + displayPath(target / item) + ": " +
+                                                    ec.message());
+            continue;
+        }
+        const fs::path to = target / item;
+        fs::create_directories(to.parent_path(), ec);
+        if (ec)
+            return makeError(ErrorCode::Io,
+                             "Не вдалося створити папку " + displayPath(to.parent_path()) + ": " + ec.message());
+        if (fs::exists(to, ec))
+            continue;  // a template or page already there is the user's own
+        if (auto s = copyFileReplacing(shippedData / item, to); !s)
+            return s;
+    }
+    return {};
+}
+
+}  // namespace zvit

@@ -1,0 +1,105 @@
+#include "app/QtPrompter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QProgressDialog>
+
+namespace zvit {
+
+namespace {
+
+QMessageBox::Icon boxIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Error: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton boxButton(Button b)
+{
+    switch (b) {
+    case Button::Ok: return QMessageBox::Ok;
+    case Button::Cancel: return QMessageBox::Cancel;
+    case Button::Yes: return QMessageBox::Yes;
+    case Button::No: return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+
+Button fromBox(int b)
+{
+    switch (b) {
+    case QMessageBox::Yes: return Button::Yes;
+    case QMessageBox::No: return Button::No;
+    case QMessageBox::Cancel: return Button::Cancel;
+    default: return Button::Ok;
+    }
+}
+
+int showBox(QWidget* parent, const Message& message)
+{
+    QMessageBox box(boxIcon(message.icon), QString::fromStdString(message.caption),
+                    QString::fromStdString(message.text), QMessageBox::NoButton, parent);
+    for (Button b : message.buttons)
+        box.addButton(boxButton(b));
+    box.setDefaultButton(boxButton(message.defaultButton));
+    if (std::find(message.buttons.begin(), message.buttons.end(), Button::Cancel) != message.buttons.end())
+        box.setEscapeButton(QMessageBox::Cancel);
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int result = box.exec();
+    QApplication::restoreOverrideCursor();
+    return result;
+}
+
+}  // namespace
+
+QtPrompter::~QtPrompter() { delete m_progress; }
+
+void QtPrompter::inform(const Message& message) { showBox(m_parent, message); }
+
+Button QtPrompter::ask(const Message& message) { return fromBox(showBox(m_parent, message)); }
+
+void QtPrompter::beginProgress(const std::string& text, int maximum)
+{
+    if (!m_progress) {
+        m_progress = new QProgressDialog(m_parent);
+        m_progress->setCancelButton(nullptr);
+        m_progress->setWindowModality(Qt::ApplicationModal);
+        m_progress->setMinimumDuration(300);
+        m_progress->setAutoClose(false);
+        m_progress->setAutoReset(false);
+    }
+    m_progress->setLabelText(QString::fromStdString(text));
+    m_progress->setRange(0, std::max(maximum, 1));
+    m_progress->setValue(0);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void QtPrompter::setProgressText(const std::string& text)
+{
+    if (m_progress)
+        m_progress->setLabelText(QString::fromStdString(text));
+}
+
+void QtPrompter::setProgress(int position)
+{
+    if (m_progress)
+        m_progress->setValue(position);
+}
+
+void QtPrompter::endProgress()
+{
+    if (m_progress) {
+        m_progress->hide();
+        m_progress->deleteLater();
+        m_progress = nullptr;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+}  // namespace zvit

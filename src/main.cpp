@@ -1,0 +1,3 @@
+#include "app/GuiApp.h"
+
+int main(int argc, char** argv) { return zvit::runGui(argc, argv); }
