@@ -1,11 +1,12 @@
 #include "app/GuiApp.h"
 
-#include "app/MainWindow.h"
 #include "app/QtPrompter.h"
+#include "app/TVoktF_DocumentForm.h"
+#include "app/ZvitApplication.h"
 #include "store/ProgramFolder.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
+#include <QLocale>
 
 #include <cstdlib>
 #include <optional>
@@ -14,7 +15,7 @@ namespace zvit {
 
 int runGui(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    ZvitApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zvit1df"));
     QApplication::setApplicationDisplayName(QStringLiteral("Звіт 1ДФ"));
 
@@ -28,15 +29,25 @@ int runGui(int argc, char** argv)
     if (parser.isSet(homeOption))
         home = fs::path(parser.value(homeOption).toStdString());
 
-    const ProgramFolder folder(
-        ProgramFolder::resolve(home, std::getenv("ZVIT1DF_HOME"), ProgramFolder::executableFolder()));
+    ProgramFolder folder(ProgramFolder::resolve(home, std::getenv("ZVIT1DF_HOME"), ProgramFolder::executableFolder()));
     if (auto s = folder.check(); !s) {
         QtPrompter(nullptr).inform(Message::error(s.error().message));
         return 1;
     }
-    MainWindow window(folder);
-    window.show();
-    return app.exec();
+    SystemClock clock;
+    try {
+        TVoktF_DocumentForm window(std::move(folder), clock);
+        window.showMaximized();
+        if (auto s = window.startUp(); !s) {
+            window.prompter().inform(Message::error(s.error().message));
+            return 1;
+        }
+        return app.exec();
+    } catch (const std::exception& e) {
+        // An error while starting ends the program, after saying what it was.
+        QtPrompter(nullptr).inform(Message::error(e.what()));
+        return 1;
+    }
 }
 
 }  // namespace zvit

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "app/DocumentMarks.h"
+#include "app/MainCommands.h"
+#include "app/Settings.h"
+#include "common/Clock.h"
+#include "common/Prompter.h"
+#include "store/Database.h"
+#include "store/DbfCursor.h"
+#include "store/ProgramFolder.h"
+
+#include "app/TBaseFrm.h"
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QTableView;
+class QToolBar;
+
+namespace zvit {
+
+struct QuitChoice;
+
+// The main window. It owns the tables, the settings, the menus and tool bars, the
+// status bar and the document panel, and the marks that describe the open document.
+// Every other window is modal over it and works on its tables.
+class TVoktF_DocumentForm : public TBaseFrm {
+    Q_OBJECT
+public:
+    // prompter: where messages go; the window's own message boxes when null.
+    TVoktF_DocumentForm(ProgramFolder folder, const Clock& clock, Prompter* prompter = nullptr,
+                        QWidget* parent = nullptr);
+    ~TVoktF_DocumentForm() override;
+
+    // Opens the organisation and shows the card, the registry or nothing.
+    Status startUp();
+
+    const ProgramFolder& folder() const { return m_folder; }
+    Settings& settings() { return m_settings; }
+    Prompter& prompter() { return *m_prompter; }
+    Database& database() { return m_database; }
+    const DocumentMarks& marks() const { return m_marks; }
+    MainCommands& commands() { return *m_commands; }
+
+    // The tables of the window.
+    DbfCursor CardDS;
+    DbfCursor OrgDS;
+    DbfCursor PersDS;
+    DbfCursor DocDS;
+
+    void UpdateCommandState();
+    void ShowRowCount();
+    void Edit11Change();
+    // Closes the document, saving it first (asking when ask); true when the user cancelled.
+    bool SaveDocument(bool ask, bool close);
+
+    // Marks a document open (the registry does this when it opens one).
+    void setDocumentOpen(int docId, int quarter, int year, const std::string& periodDate);
+    void setModified(bool modified);
+
+    // The quit dialog of the close sequence; tests put their own answer here.
+    std::function<QuitChoice()> askQuit;
+    // What a handler that later work replaces says meanwhile.
+    void notYetAvailable(const QString& command);
+
+    // Handlers of the commands, named after the commands they serve.
+    void Action_ShowReportsExecute();
+    void Action_ShowOrgExecute();
+    void Action_ShowPersonsExecute();
+    void Action_CloseExecute();
+    void Action_SaveExecute();
+    void Action_CalcExecute();
+    void Action_DocHlpExecute();
+    void Action_DocFormHlpExecute();
+    void Action_AboutExecute();
+    void ToolButton161Click();
+    void N411Click();
+    void MenuEditClick();
+
+signals:
+    // A command that later work fills in ran (tests follow start-up through it).
+    void commandRun(const QString& handler);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    MainCommands::Handlers makeHandlers();
+    void buildDocumentPanel();
+    void buildStatusBar();
+    void showDocumentPanels(bool shown);
+    Status openTable(DbfCursor& cursor, const char* fileName);
+
+    ProgramFolder m_folder;
+    const Clock& m_clock;
+    std::unique_ptr<Prompter> m_ownPrompter;
+    Prompter* m_prompter;
+    Database m_database;
+    Settings m_settings;
+    DocumentMarks m_marks;
+
+    MainCommands::Handlers m_handlers;
+    MainCommands* m_commands = nullptr;
+    QToolBar* m_panelClose = nullptr;
+    QWidget* m_panel2 = nullptr;
+    QWidget* m_panel4 = nullptr;
+    QWidget* m_panel3 = nullptr;
+    QTableView* m_grid = nullptr;
+    QLabel* m_statusPanels[4] = {};
+};
+
+}  // namespace zvit
