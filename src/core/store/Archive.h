@@ -1,0 +1,50 @@
+#pragma once
+
+#include "common/Clock.h"
+#include "common/FileOps.h"
+#include "common/Result.h"
+#include "store/ArchiveEdit.h"
+#include "store/ArchiveEntry.h"
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace zvit {
+
+// The document archive 1DFData: a standard zip file with deflated entries and no folders.
+// Each call opens the file, works and closes it; nothing is held between calls.
+//
+// Every change is written to a temporary file beside the archive and renamed over it, so
+// a failure of any kind leaves the previous archive byte for byte. A file that is not a
+// readable zip archive gives ErrorCode::Damaged naming it; a missing entry gives
+// ErrorCode::NotFound. The archive file is created by the first commit that leaves an
+// entry in it, and removed by one that leaves none.
+class Archive {
+public:
+    Archive(fs::path path, const Clock& clock);
+
+    const fs::path& path() const { return m_path; }
+
+    // Entries in the archive's own order; a missing archive has none.
+    Result<std::vector<ArchiveEntry>> list() const;
+
+    // Writes the entry's contents to the target whole or not at all, replacing a file there.
+    Status extract(std::string_view entryName, const fs::path& to) const;
+
+    // Several changes committed together: all of them, or, when the function returns an
+    // error or the commit fails, none. The function's error is returned as it is.
+    using Changes = std::function<Status(ArchiveEdit&)>;
+    Status edit(const Changes& changes);
+
+    // One change in a commit of its own; see ArchiveEdit.
+    Status add(const fs::path& file, std::string_view entryName, int level);
+    Status rename(std::string_view from, std::string_view to);
+    Status remove(std::string_view entryName);
+
+private:
+    fs::path m_path;
+    const Clock& m_clock;
+};
+
+} // namespace zvit

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "common/Clock.h"
+#include "common/FileOps.h"
+#include "common/Result.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct zip;
+
+namespace zvit {
+
+// The changes of one archive commit, handed out by Archive::edit. Nothing reaches the
+// disk until the commit; a failed change or a failed commit leaves the archive file as
+// it was. Entry names are compared without regard to ASCII letter case. Failures come
+// back as values: ErrorCode::NotFound for an entry or a file that is not there.
+class ArchiveEdit {
+public:
+    ArchiveEdit(zip* archive, const fs::path& archivePath, const Clock& clock);
+    ArchiveEdit(const ArchiveEdit&) = delete;
+    ArchiveEdit& operator=(const ArchiveEdit&) = delete;
+
+    // The entry names with the changes made so far, in the archive's order.
+    std::vector<std::string> names() const;
+    bool contains(std::string_view entryName) const;
+
+    // Adds a file as the last entry, deflated at level 1..9 and dated with the file's
+    // modification time; an entry of that name goes. The file is read when the commit is
+    // written, so it must still be there then.
+    Status add(const fs::path& file, std::string_view entryName, int level);
+    // Renames an entry and dates it now; a different entry of the new name is refused.
+    Status rename(std::string_view from, std::string_view to);
+    Status remove(std::string_view entryName);
+
+private:
+    std::optional<std::uint64_t> locate(std::string_view entryName) const;
+    Error zipError(const std::string& what) const;
+    Error missingEntry(std::string_view entryName) const;
+
+    zip* m_zip;
+    const fs::path& m_path;
+    const Clock& m_clock;
+};
+
+} // namespace zvit
