@@ -96,7 +96,8 @@ std::optional<long long> parseIniInteger(std::string_view text)
         base = 16;
         text.remove_prefix(2);
     }
-    if (text.empty())
+    // from_chars takes a minus sign of its own: "--5" or "0x-5" must not read as numbers.
+    if (text.empty() || text.front() == '-' || text.front() == '+')
         return std::nullopt;
     long long value = 0;
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);

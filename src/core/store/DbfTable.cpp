@@ -78,6 +78,9 @@ Result<std::unique_ptr<DbfTable>> DbfTable::open(const fs::path& file, OpenOptio
     if (fd < 0) {
         if (errno == ENOENT)
             return makeError(ErrorCode::NotFound, "Таблицю " + name + " не знайдено");
+        // A folder opened for writing fails here; read-only it fails at the check below. Same answer both ways.
+        if (errno == EISDIR)
+            return makeError(ErrorCode::Damaged, "Файл " + name + " не є таблицею dBase");
         return ioError(errno, "Не вдалося відкрити таблицю", file);
     }
     table->m_fd = fd;

@@ -69,6 +69,9 @@ std::optional<double> number(std::string_view bytes)
 
 std::optional<std::int64_t> scaled(std::string_view bytes, int scale)
 {
+    // 10^19 is already past 64 bits; a field may declare up to 19 decimals.
+    if (scale < 0 || scale > 18)
+        return std::nullopt;
     std::string_view t = trimmed(bytes);
     if (t.empty())
         return std::nullopt;
@@ -89,9 +92,8 @@ std::optional<std::int64_t> scaled(std::string_view bytes, int scale)
         } else if (c >= '0' && c <= '9') {
             seenDigit = true;
             if (!seenPoint) {
-                if (whole > (INT64_MAX / 10) / pow10(scale))
+                if (__builtin_mul_overflow(whole, 10, &whole) || __builtin_add_overflow(whole, c - '0', &whole))
                     return std::nullopt;
-                whole = whole * 10 + (c - '0');
             } else if (fractionDigits < scale) {
                 fraction = fraction * 10 + (c - '0');
                 ++fractionDigits;
@@ -106,7 +108,10 @@ std::optional<std::int64_t> scaled(std::string_view bytes, int scale)
     if (!seenDigit)
         return std::nullopt;
     const int kept = std::min(fractionDigits, scale);
-    std::int64_t value = whole * pow10(scale) + fraction * pow10(scale - kept) + (roundUp ? 1 : 0);
+    std::int64_t value = 0;
+    if (__builtin_mul_overflow(whole, pow10(scale), &value) ||
+        __builtin_add_overflow(value, fraction * pow10(scale - kept) + (roundUp ? 1 : 0), &value))
+        return std::nullopt;
     return negative ? -value : value;
 }
 

@@ -23,6 +23,7 @@ bool blank(std::string_view bytes);
 std::string_view text(std::string_view bytes);
 std::optional<double> number(std::string_view bytes);
 // The number times 10^scale, exactly, without going through floating point; rounds half away from zero.
+// Nothing when the result does not fit in 64 bits.
 std::optional<std::int64_t> scaled(std::string_view bytes, int scale);
 std::optional<bool> logical(std::string_view bytes);
 std::optional<Date> date(std::string_view bytes);
