@@ -1,0 +1,33 @@
+#include "org/CardEditSession.h"
+
+#include "store/DbfCursor.h"
+
+namespace zvit {
+
+CardEditSession::CardEditSession(DbfCursor& table)
+    : m_table(table), m_inserting(table.state() == DbfCursor::State::Insert)
+{
+}
+
+Status CardEditSession::accept()
+{
+    if (m_table.state() == DbfCursor::State::Browse)
+        return {};
+    return m_table.post();
+}
+
+Status CardEditSession::abandon()
+{
+    const DbfCursor::State state = m_table.state();
+    if (m_inserting && state != DbfCursor::State::Insert) {
+        // Posted while the card was open: the cursor stands on the new record.
+        if (m_table.recNo() == 0)
+            return {};
+        return m_table.deleteRecord();
+    }
+    if (state != DbfCursor::State::Browse)
+        m_table.cancel();
+    return {};
+}
+
+}  // namespace zvit

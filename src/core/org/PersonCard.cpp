@@ -1,0 +1,60 @@
+#include "org/PersonCard.h"
+
+#include "common/CodePage.h"
+#include "store/DbfCursor.h"
+
+namespace zvit {
+
+namespace {
+
+std::string_view trimmed(std::string_view s)
+{
+    // Blanks as the usual trim takes them: every control character and the space.
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string_view withoutTrailingBlanks(std::string_view s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+PersonCard PersonCard::fromRecord(const DbfCursor& persons)
+{
+    return PersonCard{persons.text("NUM"), persons.text("SERDOC"), persons.text("NUMDOC")};
+}
+
+bool isPassportSeriesLetter(unsigned char c)
+{
+    // А..Щ, then Ь, Ю, Я, and the Ukrainian Є, І, Ї; not Ґ, Ъ, Ы, Э.
+    return (c >= 0xC0 && c <= 0xD9) || c == 0xDC || c == 0xDE || c == 0xDF || c == 0xAA || c == 0xB2 || c == 0xAF;
+}
+
+std::vector<FieldProblem> checkPersonCard(const PersonCard& card)
+{
+    // Lengths count characters, which are bytes in Windows-1251.
+    const std::string series = utf8ToCp1251(withoutTrailingBlanks(card.serDoc));
+    const std::string number = utf8ToCp1251(withoutTrailingBlanks(card.numDoc));
+    std::vector<FieldProblem> problems;
+    if (series.empty() && number.empty()) {
+        if (trimmed(utf8ToCp1251(card.num)).size() < 10)
+            problems.push_back({"Введено невірний код ІНН!", "RzDBEdit1"});
+        return problems;
+    }
+    const bool seriesRight = series.size() >= 2 && isPassportSeriesLetter(static_cast<unsigned char>(series[0])) &&
+                             isPassportSeriesLetter(static_cast<unsigned char>(series[1]));
+    if (!seriesRight)
+        problems.push_back({"Невірно введено серію паспорта.", "DBEdit2"});
+    if (number.size() < 6)
+        problems.push_back({"Невірно введено номер паспорта.", "DBEdit3"});
+    return problems;
+}
+
+}  // namespace zvit
