@@ -13,6 +13,20 @@ const std::vector<CliCommand>& cliCommands()
          true, runSettings},
         {"archive", "archive list              list the document archive: name, date, sizes, CRC-32", true,
          runArchive},
+        {"org",
+         "org show                  print the organisation record and its inspection's texts\n"
+         "org set FIELD=VALUE ...   change the organisation; the card's checks apply",
+         true, runOrg},
+        {"inspections",
+         "inspections list          list the tax inspections as CSV\n"
+         "inspections add NUM=... C_STI=... NAME=...   add an inspection; its CODE is NUM",
+         true, runInspections},
+        {"persons",
+         "persons list              list the persons registry as CSV\n"
+         "persons add FIELD=VALUE ...   add a person (the card's checks); prints its record number\n"
+         "persons delete RECNO      delete a person\n"
+         "persons mark RECNO 0|1    whether the person goes into new documents (SHARED)",
+         true, runPersons},
     };
     return commands;
 }

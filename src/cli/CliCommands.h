@@ -21,5 +21,8 @@ int runInit(CliContext& context, const CliArgs& args);
 int runTables(CliContext& context, const CliArgs& args);
 int runSettings(CliContext& context, const CliArgs& args);
 int runArchive(CliContext& context, const CliArgs& args);
+int runOrg(CliContext& context, const CliArgs& args);
+int runInspections(CliContext& context, const CliArgs& args);
+int runPersons(CliContext& context, const CliArgs& args);
 
 }  // namespace zvit

@@ -1,4 +1,5 @@
 #include "org/OrgCard.h"
+#include "org/BoxLimit.h"
 #include "org/CardEditSession.h"
 #include "org/InspectionCard.h"
 #include "org/TaxInspTexts.h"
@@ -184,6 +185,31 @@ TEST_F(OrgRecord, CalculatedTextsOpenAClosedInspectionTableAndReportAMissingOne)
     EXPECT_EQ(missing.error().code, ErrorCode::NotFound);
     // Nothing to look up needs no table.
     EXPECT_EQ(*texts.number(0), "0");
+}
+
+TEST(CardBoxes, TelephonesTaxNumbersAndInspectionNumbersTakeWhatTheirBoxesTake)
+{
+    struct Case {
+        const std::vector<BoxLimit>& limits;
+        const char* field;
+        const char* text;
+        bool taken;
+    };
+    const Case cases[] = {
+        {orgCardLimits(), "LeadTelW", "123456789", true},    {orgCardLimits(), "LEADTELW", "1234567890", false},
+        {orgCardLimits(), "CHIEFACCTE", "12 34", false},     {orgCardLimits(), "CHIEFACCTE", "", true},
+        {orgCardLimits(), "LEADINDTAX", "АБ12345678", true}, {orgCardLimits(), "CHIEFACCIN", "12345678901", false},
+        {inspectionCardLimits(), "NUM", "1234567", true},    {inspectionCardLimits(), "NUM", "12345678", false},
+        {inspectionCardLimits(), "num", "12a", false},       {personCardLimits(), "SERDOC", "ІЇ", true},
+        {personCardLimits(), "SERDOC", "АБВ", false},        {personCardLimits(), "NUMDOC", "123456", true},
+        {personCardLimits(), "NUMDOC", "1234567", false},    {personCardLimits(), "NUM", "123456789O", false},
+    };
+    for (const Case& c : cases) {
+        const BoxLimit* limit = findBoxLimit(c.limits, c.field);
+        ASSERT_NE(limit, nullptr) << c.field;
+        EXPECT_EQ(!limit->refusal(c.text).has_value(), c.taken) << c.field << " " << c.text;
+    }
+    EXPECT_EQ(findBoxLimit(orgCardLimits(), "EDRPOU"), nullptr);
 }
 
 TEST(InspectionKey, TheNumberReadAsAWholeNumber)
