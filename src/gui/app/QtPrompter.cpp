@@ -1,8 +1,9 @@
 #include "app/QtPrompter.h"
 
+#include "app/TForm_Waiting.h"
+
 #include <QApplication>
 #include <QMessageBox>
-#include <QProgressDialog>
 
 namespace zvit {
 
@@ -66,40 +67,34 @@ Button QtPrompter::ask(const Message& message) { return fromBox(showBox(m_parent
 
 void QtPrompter::beginProgress(const std::string& text, int maximum)
 {
-    if (!m_progress) {
-        m_progress = new QProgressDialog(m_parent);
-        m_progress->setCancelButton(nullptr);
-        m_progress->setWindowModality(Qt::ApplicationModal);
-        m_progress->setMinimumDuration(300);
-        m_progress->setAutoClose(false);
-        m_progress->setAutoReset(false);
-    }
-    m_progress->setLabelText(QString::fromStdString(text));
-    m_progress->setRange(0, std::max(maximum, 1));
-    m_progress->setValue(0);
+    ++m_progressDepth;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!m_progress)
+        m_progress = new TForm_Waiting(m_parent);
+    m_progress->start(QString::fromStdString(text), maximum);
 }
 
 void QtPrompter::setProgressText(const std::string& text)
 {
     if (m_progress)
-        m_progress->setLabelText(QString::fromStdString(text));
+        m_progress->setText(QString::fromStdString(text));
 }
 
 void QtPrompter::setProgress(int position)
 {
     if (m_progress)
-        m_progress->setValue(position);
+        m_progress->setPosition(position);
 }
 
 void QtPrompter::endProgress()
 {
-    if (m_progress) {
-        m_progress->hide();
-        m_progress->deleteLater();
-        m_progress = nullptr;
-    }
+    if (m_progressDepth == 0)
+        return;
     QApplication::restoreOverrideCursor();
+    if (--m_progressDepth == 0 && m_progress) {
+        m_progress->hide();
+        delete m_progress;
+    }
 }
 
 }  // namespace zvit

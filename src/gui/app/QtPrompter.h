@@ -4,13 +4,14 @@
 
 #include <QPointer>
 
-class QProgressDialog;
 class QWidget;
 
 namespace zvit {
 
+class TForm_Waiting;
+
 // The only place that shows message boxes: core's messages and questions as
-// modal boxes over the given window, progress as a modal progress window.
+// modal boxes over the given window, progress in the progress window drawn inside it.
 class QtPrompter final : public Prompter {
 public:
     explicit QtPrompter(QWidget* parent) : m_parent(parent) {}
@@ -25,7 +26,8 @@ public:
 
 private:
     QWidget* m_parent;
-    QPointer<QProgressDialog> m_progress;
+    QPointer<TForm_Waiting> m_progress;
+    int m_progressDepth = 0;  // a nested operation reuses the window of the outer one
 };
 
 }  // namespace zvit
