@@ -21,7 +21,7 @@ int main(int argc, char** argv)
         const std::optional<fs::path> records = argc == 5 ? std::optional<fs::path>(argv[3]) : std::nullopt;
         done = buildTable(argv[2], records, argv[argc - 1], clock);
     } else if (verb == "splash" && argc == 3) {
-        done = writeFileAtomically(argv[2], drawSplashBitmap(480, 300));
+        done = writeFileAtomically(argv[2], drawSplashBitmap(414, 228));
     } else {
         std::fprintf(stderr, "usage: zvit1df-mkdata table FIELDS [RECORDS] OUTPUT | splash OUTPUT\n");
         return 2;
