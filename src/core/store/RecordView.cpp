@@ -14,14 +14,36 @@ std::string_view RecordView::slice(int field) const
     return field_codec::slice(m_bytes, (*m_fields)[static_cast<std::size_t>(field)]);
 }
 
+int RecordView::findField(std::string_view name) const
+{
+    if (!m_fields)
+        return -1;
+    const std::string wanted = upperCp1251(name);
+    for (std::size_t i = 0; i < m_fields->size(); ++i) {
+        if (upperCp1251((*m_fields)[i].name) == wanted)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 bool RecordView::isNull(int field) const { return field_codec::blank(slice(field)); }
 
-std::string RecordView::text(int field) const { return cp1251ToUtf8(bytes(field)); }
+std::string RecordView::text(int field) const
+{
+    if (!valid())
+        return {};
+    // A number or a date reads as the text a box would show for it.
+    if ((*m_fields)[static_cast<std::size_t>(field)].kind != FieldKind::Character)
+        return display(field);
+    return cp1251ToUtf8(bytes(field));
+}
 
 std::string_view RecordView::bytes(int field) const { return field_codec::text(slice(field)); }
 
 long long RecordView::integer(int field) const
 {
+    if (!valid())
+        return 0;
     const auto& f = (*m_fields)[static_cast<std::size_t>(field)];
     if (f.kind == FieldKind::Logical)
         return boolean(field) ? 1 : 0;
@@ -38,6 +60,8 @@ std::int64_t RecordView::scaled(int field, int scale) const
 
 bool RecordView::boolean(int field) const
 {
+    if (!valid())
+        return false;
     const auto& f = (*m_fields)[static_cast<std::size_t>(field)];
     if (f.kind == FieldKind::Logical)
         return field_codec::logical(slice(field)).value_or(false);
@@ -48,6 +72,8 @@ std::optional<Date> RecordView::date(int field) const { return field_codec::date
 
 std::string RecordView::display(int field) const
 {
+    if (!valid())
+        return {};
     const auto& f = (*m_fields)[static_cast<std::size_t>(field)];
     switch (f.kind) {
     case FieldKind::Date: {

@@ -12,7 +12,8 @@
 namespace zvit {
 
 // Read access to the bytes of one record by field index. Texts come back as UTF-8
-// (text) or as the stored Windows-1251 bytes (bytes), both without trailing spaces.
+// (text) or as the stored Windows-1251 bytes (bytes), both without trailing spaces;
+// the text of a number or a date is what a box shows for it ("12", "01.02.2011").
 // An empty field has no value: isNull is true and the readers give 0, "" or no date.
 class RecordView {
 public:
@@ -22,6 +23,9 @@ public:
     bool valid() const { return m_fields != nullptr && !m_bytes.empty(); }
     bool deleted() const { return valid() && m_bytes[0] == '*'; }
     std::string_view raw() const { return m_bytes; }
+
+    // Field index by name without regard to case, or -1.
+    int findField(std::string_view name) const;
 
     bool isNull(int field) const;
     std::string text(int field) const;

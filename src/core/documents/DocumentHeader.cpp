@@ -1,0 +1,158 @@
+#include "documents/DocumentHeader.h"
+
+#include "store/DbfCursor.h"
+#include "store/RecordView.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace zvit {
+
+namespace {
+
+long long wholeOrZero(const std::string& text)
+{
+    long long v = 0;
+    std::string_view t = text;
+    while (!t.empty() && t.front() == ' ')
+        t.remove_prefix(1);
+    std::from_chars(t.data(), t.data() + t.size(), v);
+    return v;
+}
+
+bool wholeOrEmpty(const std::string& text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return true;
+    const auto last = text.find_last_not_of(' ');
+    for (std::size_t i = first; i <= last; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ReportTypeMarks reportTypeMarks(ReportType type)
+{
+    switch (type) {
+    case ReportType::Regular: return {"X", "", "", "Звітний"};
+    case ReportType::NewRegular: return {"", "X", "", "Новий"};
+    case ReportType::Correcting: return {"", "", "X", "Уточнюючий"};
+    }
+    return {"X", "", "", "Звітний"};
+}
+
+std::string formatGeneral(double value)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", value);
+    return buf;
+}
+
+std::optional<double> readDebtSum(std::string_view text, char decimalSeparator)
+{
+    std::string t;
+    for (char c : text)
+        t += (c == decimalSeparator || c == '.' || c == ',') ? '.' : c;
+    while (!t.empty() && t.back() == ' ')
+        t.pop_back();
+    std::size_t start = 0;
+    while (start < t.size() && t[start] == ' ')
+        ++start;
+    if (start == t.size())
+        return std::nullopt;
+    double value = 0;
+    const char* first = t.data() + start;
+    if (*first == '+')
+        ++first;
+    const auto [p, ec] = std::from_chars(first, t.data() + t.size(), value);
+    if (ec != std::errc() || p != t.data() + t.size())
+        return std::nullopt;
+    return value;
+}
+
+HeaderValues loadHeader(const RecordView& card)
+{
+    HeaderValues h;
+    auto text = [&card](const char* name) {
+        const int f = card.findField(name);
+        return f < 0 ? std::string() : card.text(f);
+    };
+    h.staffCount = text("WORKSH");
+    h.contractCount = text("WORKSUM");
+    h.portion = text("DOCNP");
+    if (text("N5") == "X")
+        h.reportType = ReportType::Regular;
+    if (text("N4") == "X")
+        h.reportType = ReportType::NewRegular;
+    if (text("N3") == "X")
+        h.reportType = ReportType::Correcting;
+    if (!text("GBINN").empty()) {
+        h.headTin = text("RUKINN");
+        h.headName = text("RUKFIO");
+        h.headPhone = text("RUKTEL");
+        h.accountantTin = text("GBINN");
+        h.accountantName = text("GBFIO");
+        h.accountantPhone = text("GBTEL");
+    } else {
+        h.individualTin = text("FIZINN");
+        h.individualName = text("FIZFIO");
+        h.individualPhone = text("FIZTEL");
+    }
+    const int debt = card.findField("N9");
+    h.debt = formatGeneral(debt < 0 ? 0.0 : card.number(debt));
+    h.sheetCount = text("KA");
+    return h;
+}
+
+Status writeHeader(DbfCursor& card, const HeaderValues& header, const AmountTotals& totals, const SaveStamp& stamp)
+{
+    // Every number is read first: a bad one must leave the record untouched.
+    const auto debt = readDebtSum(header.debt, stamp.decimalSeparator);
+    if (!debt) {
+        return makeError(ErrorCode::Conversion,
+                         "'" + header.debt + "' не є правильним числом (поле \"Сума под. боргу\").");
+    }
+    for (const std::string* count : {&header.rowCount, &header.personCount, &header.sheetCount}) {
+        if (!wholeOrEmpty(*count))
+            return makeError(ErrorCode::Conversion, "'" + *count + "' не є правильним цілим числом.");
+    }
+    if (auto s = card.edit(); !s)
+        return s;
+    card.setDate("MODDATE", stamp.today);
+    card.setText("EDRPOU", stamp.organisationCode);
+    card.setInteger("WORKSH", wholeOrZero(header.staffCount));
+    card.setInteger("WORKSUM", wholeOrZero(header.contractCount));
+    card.setInteger("DOCNP", wholeOrZero(header.portion));
+    const ReportTypeMarks marks = reportTypeMarks(header.reportType.value_or(ReportType::Regular));
+    card.setText("N5", marks.n5);
+    card.setText("N4", marks.n4);
+    card.setText("N3", marks.n3);
+    card.setText("STATUS", marks.status);
+    if (!header.headTin.empty())
+        card.setText("RUKINN", header.headTin);
+    card.setText("RUKFIO", header.headName);
+    card.setText("RUKTEL", header.headPhone);
+    card.setText("GBINN", header.accountantTin);
+    card.setText("GBFIO", header.accountantName);
+    card.setText("GBTEL", header.accountantPhone);
+    card.setText("FIZFIO", header.individualName);
+    card.setText("FIZTEL", header.individualPhone);
+    card.setText("KK", header.rowCount);
+    card.setText("KF", header.personCount);
+    card.setText("KA", header.sheetCount);
+    if (!header.individualTin.empty())
+        card.setText("FIZINN", header.individualTin);
+    card.setNumber("N9", *debt);
+    const AmountTotals written = stamp.autoCalc ? totals : AmountTotals{};
+    card.setScaled("TA31", written.nar, AmountTotals::kScale);
+    card.setScaled("TA3", written.dox, AmountTotals::kScale);
+    card.setScaled("TA41", written.taxn, AmountTotals::kScale);
+    card.setScaled("TA4", written.taxp, AmountTotals::kScale);
+    return card.post();
+}
+
+}  // namespace zvit

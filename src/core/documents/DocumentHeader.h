@@ -1,0 +1,70 @@
+#pragma once
+
+#include "common/DateTime.h"
+#include "common/Result.h"
+#include "editing/RowValueTests.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zvit {
+
+class DbfCursor;
+class RecordView;
+
+// The header of an open document as its boxes hold it: texts, as typed.
+struct HeaderValues {
+    std::string staffCount;       // Edit11, WORKSH
+    std::string contractCount;    // Edit12, WORKSUM
+    std::string portion;          // Edit13, DOCNP
+    std::optional<ReportType> reportType;  // RadioGroup1; none: the switch keeps its place
+    std::string headTin, headName, headPhone;                    // Edit4..Edit6
+    std::string accountantTin, accountantName, accountantPhone;  // Edit7..Edit9
+    std::string individualTin, individualName, individualPhone;  // Edit3, Edit14, Edit15
+    std::string rowCount;     // Edit1, KK
+    std::string personCount;  // Edit2, KF
+    std::string sheetCount;   // Edit10, KA
+    std::string debt;         // Edit16, N9
+};
+
+// Column totals of the four amounts in ten-thousandths, as the grid's footer holds them.
+struct AmountTotals {
+    std::int64_t nar = 0, dox = 0, taxn = 0, taxp = 0;
+    static constexpr int kScale = 4;
+    bool operator==(const AmountTotals&) const = default;
+};
+
+// The registry marks of a report type: N5, N4, N3 and STATUS.
+struct ReportTypeMarks {
+    const char* n5;
+    const char* n4;
+    const char* n3;
+    const char* status;
+};
+ReportTypeMarks reportTypeMarks(ReportType type);
+
+// The boxes filled from a registry record, as opening a document fills them. Edit2
+// (persons) is not part of the record's load and comes back empty; the row count and
+// the submission date are the caller's.
+HeaderValues loadHeader(const RecordView& card);
+
+// What a save writes into the current registry record. Puts the record in edit state
+// and posts it; an empty Edit4 or Edit3 leaves RUKINN or FIZINN as they were; while
+// automatic recalculation is off the totals written are 0. A debt sum that is not a
+// number stops with ErrorCode::Conversion and leaves the record as it was.
+struct SaveStamp {
+    Date today;
+    std::string organisationCode;
+    bool autoCalc = true;
+    char decimalSeparator = '.';
+};
+Status writeHeader(DbfCursor& card, const HeaderValues& header, const AmountTotals& totals, const SaveStamp& stamp);
+
+// The debt sum box read as the save reads it: the user's decimal separator, "." or ",".
+std::optional<double> readDebtSum(std::string_view text, char decimalSeparator);
+
+// The sum text shown in a box: general format, no trailing zeros.
+std::string formatGeneral(double value);
+
+}  // namespace zvit
