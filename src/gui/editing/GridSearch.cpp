@@ -1,0 +1,227 @@
+#include "editing/GridSearch.h"
+
+#include "documents/DbfTableModel.h"
+#include "editing/GridSearchPopup.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace zvit {
+
+namespace {
+
+// The program's one remembered position: a record number of the searched data set.
+struct RememberedPosition {
+    bool held = false;
+    std::uint32_t recNo = 0;
+};
+RememberedPosition remembered;
+
+constexpr int minimumWidth = 50;
+
+}  // namespace
+
+GridSearch::GridSearch(QObject* owner) : QObject(owner), m_hotKey(Qt::Key_F7) {}
+
+GridSearch::~GridSearch()
+{
+    // The grid may outlive the component: stop watching it.
+    if (m_grid)
+        m_grid->removeEventFilter(this);
+}
+
+void GridSearch::setDBGridEh(QTableView* grid)
+{
+    if (grid == m_grid)
+        return;
+    if (m_grid)
+        m_grid->removeEventFilter(this);
+    m_grid = grid;
+    if (m_grid)
+        m_grid->installEventFilter(this);
+}
+
+bool GridSearch::eventFilter(QObject* watched, QEvent* event)
+{
+    // The grid sees the hot key as well.
+    if (watched == m_grid && event->type() == QEvent::KeyPress && m_hotKey != 0 &&
+        static_cast<QKeyEvent*>(event)->key() == m_hotKey)
+        ExecuteSearch();
+    return QObject::eventFilter(watched, event);
+}
+
+GridSearchPopup* GridSearch::popup() const { return static_cast<GridSearchPopup*>(m_popup.data()); }
+
+DbfTableModel* GridSearch::model() const
+{
+    return m_grid ? qobject_cast<DbfTableModel*>(m_grid->model()) : nullptr;
+}
+
+int GridSearch::currentColumn() const
+{
+    if (!m_grid)
+        return -1;
+    const QModelIndex current = m_grid->currentIndex();
+    return current.isValid() ? current.column() : -1;
+}
+
+bool GridSearch::ExecuteSearch() { return Prepare() && Execute(); }
+
+bool GridSearch::Prepare()
+{
+    DbfTableModel* m = model();
+    if (m == nullptr || m->cursor() == nullptr || !m->cursor()->active())
+        return false;
+    DbfCursor& dataSet = *m->cursor();
+
+    std::string field;
+    int column = -1;
+    if (!m_dataField.isEmpty() && dataSet.hasField(m_dataField.toStdString())) {
+        field = m_dataField.toStdString();
+        column = m->columnOfField(field);
+    } else {
+        column = currentColumn();
+        if (column < 0)
+            return false;
+        field = m->column(column).field;
+    }
+
+    // A search still open gives way to the new one.
+    if (m_popup)
+        m_popup->close();
+    if (!remembered.held)
+        remembered = {true, dataSet.recNo()};
+
+    auto* popup = new GridSearchPopup(m_grid->window(), m_showWindowTitle, m_title);
+    m_popup = popup;
+    std::optional<DbfField> stored;
+    if (const int index = dataSet.findField(field); index >= 0)
+        stored = dataSet.fields()[static_cast<std::size_t>(index)];
+    popup->setSearch(this, &dataSet, field, stored, m_caseInsensitive,
+                     m_customSearch ? m_onCustomSearch : CustomSearchHandler());
+
+    int width = minimumWidth;
+    const int margins = 2 * (popup->panel()->frameWidth() + GridSearchPopup::editLeft);
+    if (column >= 0 && m_displayFieldCaption) {
+        popup->captionLabel()->setText(m->column(column).title + QStringLiteral(":  "));
+        const int captionWidth = popup->captionLabel()->sizeHint().width() + 7;
+        popup->captionPanel()->setFixedWidth(captionWidth);
+        width = m_grid->columnWidth(column) + captionWidth + margins;
+    } else {
+        // Without a column there is no title to show either.
+        popup->captionPanel()->hide();
+        if (column >= 0)
+            width = m_grid->columnWidth(column) + margins;
+    }
+    const int height = popup->naturalHeight();
+    popup->resize(std::max(width, minimumWidth), height);
+
+    const QScreen* screen = m_grid->screen();
+    const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    popup->move(popupPosition(anchorPoint(), height, m_grid->mapToGlobal(QPoint(0, 0)).y(), screenRect));
+    popup->layOutControls();
+    return true;
+}
+
+bool GridSearch::Execute()
+{
+    if (!m_popup)
+        return false;
+    m_popup->show();
+    m_popup->activateWindow();
+    popup()->edit()->setFocus();
+    return true;
+}
+
+void GridSearch::AutoSearch(QChar character)
+{
+    if (!m_grid || !m_grid->hasFocus() || character.unicode() < 32 || !character.isPrint())
+        return;
+    DbfTableModel* m = model();
+    if (m == nullptr || m->cursor() == nullptr || !m->cursor()->active())
+        return;
+    const int field = m->fieldIndex(currentColumn());
+    if (field < 0)
+        return;
+    const FieldKind kind = m->cursor()->fields()[static_cast<std::size_t>(field)].kind;
+    if (kind == FieldKind::Logical || kind == FieldKind::Date)
+        return;
+    if (!Prepare())
+        return;
+    popup()->typeCharacter(character);
+    Execute();
+}
+
+void GridSearch::AutoSearch(QTableView* grid, QChar character)
+{
+    setDBGridEh(grid);
+    AutoSearch(character);
+}
+
+void GridSearch::AutoSearch(QTableView* grid, QChar character, const QString& fieldName)
+{
+    setDataField(fieldName);
+    AutoSearch(grid, character);
+}
+
+void GridSearch::followDataSet()
+{
+    DbfTableModel* m = model();
+    if (m == nullptr || m->cursor() == nullptr || m->columnCount() == 0)
+        return;
+    const int row = m->cursor()->position();
+    if (row < 0 || row >= m->rowCount())
+        return;
+    const int column = std::max(currentColumn(), 0);
+    m_grid->setCurrentIndex(m->index(row, column));
+}
+
+QPoint GridSearch::anchorPoint() const
+{
+    // The current cell's left and bottom edges, in the grid's coordinates; the cell's
+    // left alone when the grid has no rows.
+    const QPoint viewport = m_grid->viewport()->mapTo(m_grid, QPoint(0, 0));
+    int cellLeft = 0;
+    int cellBottom = 0;
+    const QModelIndex current = m_grid->currentIndex();
+    if (current.isValid()) {
+        const QRect cell = m_grid->visualRect(current);
+        cellLeft = viewport.x() + cell.left();
+        cellBottom = viewport.y() + cell.top() + cell.height();
+    }
+    QPoint anchor;
+    switch (m_displayMode) {
+    case sdmBottum: anchor = QPoint(0, m_grid->height()); break;
+    case sdmInplace: anchor = QPoint(cellLeft, cellBottom); break;
+    case sdmColBottum: anchor = QPoint(cellLeft, m_grid->height()); break;
+    }
+    return m_grid->mapToGlobal(anchor);
+}
+
+QPoint GridSearch::popupPosition(QPoint anchor, int popupHeight, int gridTop, const QRect& screen)
+{
+    const int screenBottom = screen.y() + screen.height();
+    const int x = anchor.x() < screen.x() + 1 ? screen.x() : anchor.x();
+    int y;
+    if (anchor.y() < screenBottom - popupHeight)
+        y = anchor.y();
+    else if (popupHeight < gridTop - screen.y())
+        y = gridTop - popupHeight;
+    else
+        y = screenBottom - popupHeight;
+    return {x, y};
+}
+
+bool GridSearch::positionRemembered() { return remembered.held; }
+
+std::uint32_t GridSearch::rememberedPosition() { return remembered.recNo; }
+
+void GridSearch::forgetPosition() { remembered = {}; }
+
+}  // namespace zvit

@@ -1,0 +1,194 @@
+#include "editing/GridSearchPopup.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace zvit {
+
+namespace {
+
+Qt::WindowFlags popupFlags(bool framed)
+{
+    const Qt::WindowFlags common = Qt::Tool;
+    return framed ? common | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint
+                  : common | Qt::FramelessWindowHint;
+}
+
+}  // namespace
+
+GridSearchPopup::GridSearchPopup(QWidget* owner, bool framed, const QString& title)
+    : QWidget(owner, popupFlags(framed))
+{
+    setObjectName(QStringLiteral("TfdbgridEhSearchdlg"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    if (framed)
+        setWindowTitle(title);
+
+    m_pnCaption = new QFrame(this);
+    m_pnCaption->setObjectName(QStringLiteral("pnCaption"));
+    m_pnCaption->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_pnCaption->setFixedWidth(97);
+    m_lblCaption = new QLabel(m_pnCaption);
+    m_lblCaption->setObjectName(QStringLiteral("lblCaption"));
+    m_lblCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* captionLayout = new QHBoxLayout(m_pnCaption);
+    captionLayout->setContentsMargins(2, 0, 2, 0);
+    captionLayout->addWidget(m_lblCaption);
+
+    m_panel = new QFrame(this);
+    m_panel->setObjectName(QStringLiteral("Panel"));
+    m_edit = new QLineEdit(m_panel);
+    m_edit->setObjectName(QStringLiteral("Edit"));
+    m_edit->installEventFilter(this);
+    connect(m_edit, &QLineEdit::textChanged, this, &GridSearchPopup::editChange);
+
+    resize(228, naturalHeight());
+}
+
+GridSearchPopup::~GridSearchPopup()
+{
+    // Destroyed with its owner without having been closed: the search is over all the same.
+    if (!m_closed)
+        GridSearch::forgetPosition();
+}
+
+void GridSearchPopup::setSearch(GridSearch* component, DbfCursor* dataSet, const std::string& field,
+                                std::optional<DbfField> stored, bool caseInsensitive,
+                                GridSearch::CustomSearchHandler handler)
+{
+    m_component = component;
+    m_dataSet = dataSet;
+    m_field = field;
+    m_stored = std::move(stored);
+    m_caseInsensitive = caseInsensitive;
+    m_handler = std::move(handler);
+}
+
+int GridSearchPopup::naturalHeight() const { return std::max(23, m_edit->sizeHint().height() + 2 * editLeft); }
+
+void GridSearchPopup::layOutControls()
+{
+    const int h = height();
+    const int captionWidth = m_pnCaption->isHidden() ? 0 : m_pnCaption->width();
+    m_pnCaption->setGeometry(0, 0, captionWidth, h);
+    m_panel->setGeometry(captionWidth, 0, width() - captionWidth, h);
+    m_edit->setGeometry(editLeft, editLeft, m_panel->width() - m_panel->frameWidth() - 2 * editLeft,
+                        h - 2 * editLeft);
+}
+
+void GridSearchPopup::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOutControls();
+}
+
+bool GridSearchPopup::acceptsCharacter(QChar character) const
+{
+    if (character.unicode() < 32 || !character.isPrint())
+        return true;
+    if (!m_stored || !m_stored->numeric())
+        return true;
+    const char16_t c = character.unicode();
+    if ((c >= u'0' && c <= u'9') || c == u'+' || c == u'-')
+        return true;
+    const bool fractional = m_stored->kind == FieldKind::Float || m_stored->decimals > 0;
+    return fractional && (c == u'.' || c == u'e' || c == u'E');
+}
+
+void GridSearchPopup::typeCharacter(QChar character)
+{
+    if (!acceptsCharacter(character)) {
+        QApplication::beep();
+        return;
+    }
+    m_edit->insert(QString(character));
+}
+
+void GridSearchPopup::editChange(const QString& text)
+{
+    if (m_dataSet == nullptr || !m_dataSet->active())
+        return;
+    const LocateOptions options{true, m_caseInsensitive};
+    if (m_handler && m_component)
+        m_handler(*m_component, *this, *m_dataSet, m_field, text, options);
+    if (text.isEmpty())
+        m_dataSet->first();
+    else if (m_stored)
+        m_dataSet->locate(m_field, FieldValue(text.toStdString()), options);
+    // A field the table does not store is the custom handler's to search.
+    if (m_component)
+        m_component->followDataSet();
+}
+
+bool GridSearchPopup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_edit || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+    case Qt::Key_Escape: finish(Result::Cancel); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: finish(Result::Ok); return true;
+    default: break;
+    }
+    const QString text = key->text();
+    if (!text.isEmpty() && !acceptsCharacter(text.front())) {
+        QApplication::beep();
+        return true;
+    }
+    return false;
+}
+
+void GridSearchPopup::finish(Result result)
+{
+    m_result = result;
+    m_closing = true;
+    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+bool GridSearchPopup::event(QEvent* event)
+{
+    // Leaving the popup keeps the record found.
+    if (event->type() == QEvent::WindowDeactivate && !m_closing) {
+        m_closing = true;
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    }
+    return QWidget::event(event);
+}
+
+void GridSearchPopup::showEvent(QShowEvent* event)
+{
+    m_closing = false;
+    QWidget::showEvent(event);
+}
+
+void GridSearchPopup::closeEvent(QCloseEvent* event)
+{
+    if (!m_closed) {
+        m_closed = true;
+        if (m_result == Result::Cancel && m_dataSet != nullptr && m_dataSet->active() &&
+            GridSearch::positionRemembered()) {
+            m_dataSet->moveToRecNo(GridSearch::rememberedPosition());
+            if (m_component)
+                m_component->followDataSet();
+        }
+        GridSearch::forgetPosition();
+        // Esc and Enter hand the keyboard back to the grid; a click elsewhere keeps it there.
+        if (m_result != Result::None && m_component && m_component->dbGridEh()) {
+            QTableView* grid = m_component->dbGridEh();
+            grid->activateWindow();
+            grid->setFocus();
+        }
+    }
+    QWidget::closeEvent(event);
+}
+
+}  // namespace zvit
