@@ -1,0 +1,126 @@
+#include "app/Settings.h"
+#include "common/ScriptedPrompter.h"
+#include "documents/DocumentSave.h"
+#include "documents/RowsFiles.h"
+#include "store/Archive.h"
+#include "store/DbfCursor.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace zvit {
+namespace {
+
+class DocumentSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* t : {"Card.dbf", "EmptyDoc.dbf"})
+            ASSERT_TRUE(copyFileReplacing(fs::path(ZVIT_SHARE_DIR) / "DB" / t, dir / t).ok());
+        card = *DbfCursor::open(db, dir.path(), "Card.dbf");
+        card.append();
+        card.setInteger("DOCID", 7);
+        ASSERT_TRUE(card.post().ok());
+        ASSERT_TRUE(files.CreateRowsFile(7).ok());
+        rows = *DbfCursor::open(db, dir.path(), "7.dbf");
+        rows.append();
+        rows.setText("TIN", "1234567890");
+        rows.setScaled("S_NAR", 12345, 2);
+        ASSERT_TRUE(rows.post().ok());
+        request.docId = 7;
+        request.header.staffCount = "4";
+        request.header.debt = "0";
+        request.totals.nar = 1234500;
+        request.stamp = SaveStamp{Date{2011, 4, 14}, "12345678", true, '.'};
+    }
+
+    std::vector<std::string> entries()
+    {
+        std::vector<std::string> names;
+        const auto listed = Archive(dir / "1DFData", clock).list();
+        EXPECT_TRUE(listed.ok());
+        for (const auto& e : *listed)
+            names.push_back(e.name);
+        return names;
+    }
+
+    test::TempDir dir;
+    FixedClock clock{DateTime{Date{2011, 4, 14}, 9, 0, 0}};
+    Database db{clock};
+    Settings settings{dir / "Params.ini"};
+    ScriptedPrompter prompter;
+    RowsFiles files{dir.path(), settings, clock, prompter};
+    DbfCursor card;
+    DbfCursor rows;
+    SaveRequest request;
+};
+
+TEST_F(DocumentSaveTest, WritesTheRecordAndStoresTheRowsThatWereJustTyped)
+{
+    rows.append();
+    rows.setText("TIN", "2222222222");  // still being edited: the save posts it
+    ASSERT_TRUE(saveDocument(card, rows, files, request).ok());
+    EXPECT_EQ(card.integer("WORKSH"), 4);
+    EXPECT_EQ(card.scaled("TA31", 2), 12345);
+    EXPECT_EQ(entries(), std::vector<std::string>{"7.dbf"});
+    EXPECT_TRUE(fs::exists(files.rowsFile(7)));  // not closing: the loose file stays
+
+    // What the archive holds is what was typed, both rows.
+    rows.close();
+    fs::remove(files.rowsFile(7));
+    ASSERT_TRUE(files.ExtractRowsFile(7).ok());
+    auto back = DbfCursor::open(db, dir.path(), "7.dbf");
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back->recordCount(), 2);
+}
+
+TEST_F(DocumentSaveTest, ClosingDeletesTheLooseFileAfterStoring)
+{
+    request.deleteLooseFile = true;
+    ASSERT_TRUE(saveDocument(card, rows, files, request).ok());
+    EXPECT_FALSE(fs::exists(files.rowsFile(7)));
+    EXPECT_EQ(entries(), std::vector<std::string>{"7.dbf"});
+}
+
+TEST_F(DocumentSaveTest, AFailedStorePutsTheRecordBackAndKeepsTheRows)
+{
+    ASSERT_TRUE(saveDocument(card, rows, files, request).ok());
+    const std::string recordBefore(card.current().raw());
+    // A version entry the store cannot number makes the store fail.
+    ASSERT_TRUE(Archive(dir / "1DFData", clock).add(dir / "EmptyDoc.dbf", "7.x", 1).ok());
+    const std::string archiveWithBad = *readWholeFile(dir / "1DFData");
+
+    request.header.staffCount = "99";
+    request.deleteLooseFile = true;
+    const Status s = saveDocument(card, rows, files, request);
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(std::string(card.current().raw()), recordBefore);
+    EXPECT_EQ(card.integer("WORKSH"), 4);
+    EXPECT_EQ(*readWholeFile(dir / "1DFData"), archiveWithBad);
+    EXPECT_TRUE(fs::exists(files.rowsFile(7)));
+}
+
+TEST_F(DocumentSaveTest, ABadDebtSumChangesNeitherTheRecordNorTheArchive)
+{
+    request.header.debt = "abc";
+    const std::string recordBefore(card.current().raw());
+    const Status s = saveDocument(card, rows, files, request);
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error().code, ErrorCode::Conversion);
+    EXPECT_EQ(std::string(card.current().raw()), recordBefore);
+    EXPECT_FALSE(fs::exists(dir / "1DFData"));
+}
+
+TEST_F(DocumentSaveTest, WithoutARegistryRecordTheRowsAreStoredAllTheSame)
+{
+    request.docId = 7;
+    ASSERT_TRUE(card.edit().ok());
+    card.setInteger("DOCID", 8);
+    ASSERT_TRUE(card.post().ok());
+    ASSERT_TRUE(saveDocument(card, rows, files, request).ok());
+    EXPECT_EQ(entries(), std::vector<std::string>{"7.dbf"});
+    EXPECT_TRUE(card.isNull("WORKSH"));
+}
+
+}  // namespace
+}  // namespace zvit
