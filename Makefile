@@ -10,10 +10,10 @@ APT_PACKAGES := build-essential cmake pkg-config git \
 	qt6-base-dev libgl-dev \
 	zlib1g-dev libzip-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
-	python3 python3-dbfread python3-dbf unzip zip
+	python3 python3-dbfread python3-dbf unzip zip fonts-dejavu-core
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test bench fuzz sanitize format clean
+.PHONY: all deps configure build run test bench fuzz sanitize screenshots format clean
 
 all: build
 
@@ -43,6 +43,10 @@ bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZVIT_BUILD_GUI=OFF -DZVIT_BUILD_TESTS=OFF
 	cmake --build build-bench -j $(JOBS) --target zvit_bench
 	build-bench/bench/zvit_bench
+
+# Pictures of the main windows for the README, drawn by the offscreen platform.
+screenshots: build
+	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/zvit1df-screenshots docs/screenshots $(BUILD_DIR)/share/zvit1df
 
 # The table reader under libFuzzer (clang); FUZZ_SECONDS of fuzzing.
 FUZZ_SECONDS ?= 300

@@ -27,6 +27,8 @@ struct IconFor {
 };
 
 const IconFor kIcons[] = {
+    {"ToolButton1", "document-new", QStyle::SP_FileIcon},
+    {"N27", "document-new", QStyle::SP_FileIcon},
     {"Action_ShowReportsExecute", "document-open", QStyle::SP_DialogOpenButton},
     {"Action_SaveExecute", "document-save", QStyle::SP_DialogSaveButton},
     {"ToolButton17Click", "document-print-preview", QStyle::SP_FileDialogContentsView},
@@ -54,12 +56,11 @@ const IconFor kIcons[] = {
     {"Action_Imp1DFExecute", "document-import", QStyle::SP_ArrowLeft},
 };
 
-QIcon iconFor(const char* handler)
+// By handler, or by the command's own name for the few without one.
+QIcon iconFor(const char* handler, const char* name)
 {
-    if (!handler)
-        return {};
     for (const auto& i : kIcons) {
-        if (std::string_view(i.handler) == handler)
+        if ((handler && std::string_view(i.handler) == handler) || std::string_view(i.handler) == name)
             return commandIcon(i.theme, i.fallback);
     }
     return {};
@@ -207,7 +208,7 @@ MainCommands::MainCommands(QMainWindow* window, const Handlers& handlers)
 QAction* MainCommands::add(QWidget* container, const char* name, const QString& text, const char* handler,
                            const QString& shortcut)
 {
-    auto* action = new QAction(iconFor(handler), text, m_window);
+    auto* action = new QAction(iconFor(handler, name), text, m_window);
     action->setObjectName(name);
     action->setToolTip(text);
     if (!shortcut.isEmpty()) {

@@ -6,6 +6,9 @@
 #include "app/TQuitFrm.h"
 #include "app/TSplash_Form.h"
 #include "app/TToolsFrm.h"
+#include "documents/THBForm.h"
+#include "org/PersonsRegistryWindow.h"
+#include "org/TOrgFrm.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -29,7 +32,7 @@ namespace {
 
 const char* const kProductTitle = "Звіт";
 const char* const kVersion = "2.08.000";
-const char* const kVendorLine = "Звіт 1ДФ — підтримка: див. файл README у папці програми";
+const char* const kVendorLine = "Звіт 1ДФ, версія 2.08.000";
 
 }  // namespace
 
@@ -318,13 +321,26 @@ void TVoktF_DocumentForm::Action_ShowReportsExecute()
 void TVoktF_DocumentForm::Action_ShowOrgExecute()
 {
     emit commandRun(QStringLiteral("Action_ShowOrgExecute"));
-    notYetAvailable(QStringLiteral("Картка підприємства"));
+    if (auto s = openTable(OrgDS, "Org.dbf"); !s) {
+        m_prompter->inform(Message::error(s.error().message));
+        return;
+    }
+    TOrgFrm::ShowCard(m_database, m_folder.dataFolder(), OrgDS, *m_prompter, this);
 }
 
 void TVoktF_DocumentForm::Action_ShowPersonsExecute()
 {
     emit commandRun(QStringLiteral("Action_ShowPersonsExecute"));
-    notYetAvailable(QStringLiteral("Реєстр співробітників"));
+    if (auto s = openTable(PersDS, "PhysPersons.dbf"); !s) {
+        m_prompter->inform(Message::error(s.error().message));
+        return;
+    }
+    THBForm list(*m_prompter, this);
+    PersonsRegistryWindow::configure(list, PersDS, *m_prompter);
+    list.handlers().ToolButton4Click = [this] { notYetAvailable(QStringLiteral("Імпорт реєстру з попередніх версій")); };
+    list.handlers().ToolButton5Click = [this] { notYetAvailable(QStringLiteral("Експорт співробітників в файл")); };
+    list.handlers().ToolButton7Click = [this] { notYetAvailable(QStringLiteral("Імпорт з інших систем звітності")); };
+    list.exec();
 }
 
 void TVoktF_DocumentForm::Action_CloseExecute()
