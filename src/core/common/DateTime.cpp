@@ -130,6 +130,19 @@ std::string formatDateTime(const DateTime& at)
 
 std::string formatDbfDate(const Date& date)
 {
+    // Written for every date of every row appended: digits by hand instead of printf.
+    if (date.year >= 0 && date.year <= 9999 && date.month >= 0 && date.month <= 99 && date.day >= 0 &&
+        date.day <= 99) {
+        std::string out(8, '0');
+        int y = date.year;
+        for (int i = 3; i >= 0; --i, y /= 10)
+            out[static_cast<std::size_t>(i)] = static_cast<char>('0' + y % 10);
+        out[4] = static_cast<char>('0' + date.month / 10);
+        out[5] = static_cast<char>('0' + date.month % 10);
+        out[6] = static_cast<char>('0' + date.day / 10);
+        out[7] = static_cast<char>('0' + date.day % 10);
+        return out;
+    }
     char buf[16];
     std::snprintf(buf, sizeof buf, "%04d%02d%02d", date.year, date.month, date.day);
     return buf;

@@ -174,7 +174,12 @@ void DbfCursor::next()
         m_bof = m_eof = true;
         return;
     }
-    auto it = std::upper_bound(m_visible.begin(), m_visible.end(), m_recNo);
+    // Where no record before the current one is hidden, it sits at index recNo - 1:
+    // walking a whole table then needs no search per step.
+    const std::size_t guess = std::min<std::size_t>(m_recNo, m_visible.size());
+    auto it = guess > 0 && m_visible[guess - 1] == m_recNo
+                  ? m_visible.begin() + static_cast<std::ptrdiff_t>(guess)
+                  : std::upper_bound(m_visible.begin(), m_visible.end(), m_recNo);
     m_bof = false;
     if (it == m_visible.end()) {
         m_eof = true;

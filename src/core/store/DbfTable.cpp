@@ -2,6 +2,7 @@
 
 #include "common/CodePage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -33,12 +34,12 @@ Status writeAll(int fd, const char* data, std::size_t size, off_t at, const fs::
     return {};
 }
 
-Result<std::string> readAll(int fd, std::size_t size, const fs::path& path)
+// Reads up to size bytes at offset `at`; fewer only where the file ends.
+Result<std::size_t> readAt(int fd, char* out, std::size_t size, off_t at, const fs::path& path)
 {
-    std::string data(size, '\0');
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::pread(fd, data.data() + done, size - done, static_cast<off_t>(done));
+        const ssize_t n = ::pread(fd, out + done, size - done, at + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -47,8 +48,7 @@ Result<std::string> readAll(int fd, std::size_t size, const fs::path& path)
             break;
         done += static_cast<std::size_t>(n);
     }
-    data.resize(done);
-    return data;
+    return done;
 }
 
 }  // namespace
@@ -92,18 +92,28 @@ Result<std::unique_ptr<DbfTable>> DbfTable::open(const fs::path& file, OpenOptio
         return ioError(errno, "Не вдалося прочитати таблицю", file);
     if (!S_ISREG(st.st_mode))
         return makeError(ErrorCode::Damaged, "Файл " + name + " не є таблицею dBase");
-    auto content = readAll(fd, static_cast<std::size_t>(st.st_size), file);
-    if (!content)
-        return content.error();
-    auto header = parseDbfHeader(*content, content->size(), name);
+    // The header first (its size field cannot exceed 0xFFFF), then the records straight
+    // into their buffer: one pass over a large table instead of a read and a copy.
+    const auto fileSize = static_cast<std::uint64_t>(st.st_size);
+    std::string prefix(static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, 0x10000)), '\0');
+    const auto prefixRead = readAt(fd, prefix.data(), prefix.size(), 0, file);
+    if (!prefixRead)
+        return prefixRead.error();
+    prefix.resize(*prefixRead);
+    auto header = parseDbfHeader(prefix, fileSize, name);
     if (!header)
         return header.error();
     table->m_header = std::move(*header);
-    table->m_headerBytes = content->substr(0, table->m_header.headerSize);
-    table->m_records = content->substr(table->m_header.headerSize,
-                                       static_cast<std::size_t>(table->m_header.recordCount) * table->m_header.recordSize);
-    for (std::size_t i = 0; i < table->m_header.fields.size(); ++i)
-        table->m_fieldByName.emplace(upperCp1251(table->m_header.fields[i].name), static_cast<int>(i));
+    table->m_headerBytes = prefix.substr(0, table->m_header.headerSize);
+    const std::size_t recordsSize = static_cast<std::size_t>(table->m_header.recordCount) * table->m_header.recordSize;
+    table->m_records.resize(recordsSize);
+    const auto recordsRead = readAt(fd, table->m_records.data(), recordsSize, table->m_header.headerSize, file);
+    if (!recordsRead)
+        return recordsRead.error();
+    if (*recordsRead != recordsSize)
+        return makeError(ErrorCode::Damaged, "Файл " + name + " пошкоджено: таблицю обрізано під час читання");
+    for (const DbfField& f : table->m_header.fields)
+        table->m_upperNames.push_back(upperCp1251(f.name));
     return table;
 }
 
@@ -120,13 +130,32 @@ Status DbfTable::create(const fs::path& file, const std::vector<DbfFieldSpec>& f
 
 int DbfTable::fieldIndex(std::string_view name) const
 {
-    const auto it = m_fieldByName.find(upperCp1251(name));
-    return it == m_fieldByName.end() ? -1 : it->second;
+    // Every field write of a cursor comes through here: a short scan comparing letter
+    // by letter costs less than folding the name into a new string and hashing it.
+    for (std::size_t i = 0; i < m_upperNames.size(); ++i) {
+        const std::string& upper = m_upperNames[i];
+        if (upper.size() != name.size())
+            continue;
+        std::size_t k = 0;
+        while (k < name.size()) {
+            const char c = name[k];
+            // Names are nearly always ASCII: fold those letters here, the rest by the code page.
+            const char folded = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A')
+                                : static_cast<unsigned char>(c) < 0x80 ? c
+                                                                       : upperCp1251(c);
+            if (folded != upper[k])
+                break;
+            ++k;
+        }
+        if (k == name.size())
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 std::string_view DbfTable::record(std::uint32_t recNo) const
 {
-    return std::string_view(m_records).substr((recNo - 1) * recordSize(), recordSize());
+    return m_records.view().substr((recNo - 1) * recordSize(), recordSize());
 }
 
 Status DbfTable::writable() const
@@ -190,7 +219,7 @@ Status DbfTable::setDeleted(std::uint32_t recNo, bool deleted)
         return w;
     if (recNo < 1 || recNo > physicalCount())
         return makeError(ErrorCode::Invalid, "Неправильний номер запису таблиці " + fileName());
-    m_records[(recNo - 1) * recordSize()] = deleted ? '*' : ' ';
+    m_records.data()[(recNo - 1) * recordSize()] = deleted ? '*' : ' ';
     markDirty(recNo);
     ++m_shapeSerial;
     return maybeFlush();

@@ -4,11 +4,12 @@
 #include "common/FileOps.h"
 #include "common/Result.h"
 #include "store/DbfHeader.h"
+#include "store/RecordBuffer.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace zvit {
@@ -81,8 +82,8 @@ private:
     int m_fd = -1;
     DbfHeader m_header;
     std::string m_headerBytes;
-    std::string m_records;  // recordCount * recordSize bytes
-    std::unordered_map<std::string, int> m_fieldByName;
+    RecordBuffer m_records;  // recordCount * recordSize bytes
+    std::vector<std::string> m_upperNames;  // field names in upper case, in field order
 
     // Records [m_dirtyFrom, m_dirtyTo) (1-based, half open) differ from the file.
     std::uint32_t m_dirtyFrom = 0;

@@ -1,0 +1,38 @@
+#include "store/RecordBuffer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace zvit {
+
+RecordBuffer::~RecordBuffer() { std::free(m_data); }
+
+void RecordBuffer::reserve(std::size_t capacity)
+{
+    if (capacity <= m_capacity)
+        return;
+    void* grown = std::realloc(m_data, capacity);
+    if (!grown)
+        throw std::bad_alloc();
+    m_data = static_cast<char*>(grown);
+    m_capacity = capacity;
+}
+
+void RecordBuffer::resize(std::size_t size)
+{
+    reserve(size);
+    m_size = size;
+}
+
+void RecordBuffer::append(std::string_view bytes)
+{
+    if (m_size + bytes.size() > m_capacity)
+        reserve(std::max({m_size + bytes.size(), 2 * m_capacity, std::size_t{64} << 10}));
+    if (!bytes.empty())
+        std::memcpy(m_data + m_size, bytes.data(), bytes.size());
+    m_size += bytes.size();
+}
+
+}  // namespace zvit
