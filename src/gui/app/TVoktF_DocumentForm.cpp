@@ -337,7 +337,7 @@ void TVoktF_DocumentForm::Action_ShowPersonsExecute()
     }
     THBForm list(*m_prompter, this);
     PersonsRegistryWindow::configure(list, PersDS, *m_prompter);
-    list.handlers().ToolButton4Click = [this] { notYetAvailable(QStringLiteral("Імпорт реєстру з попередніх версій")); };
+    list.handlers().ToolButton4Click = [this] { notYetAvailable(QStringLiteral("Імпорт реєстру")); };
     list.handlers().ToolButton5Click = [this] { notYetAvailable(QStringLiteral("Експорт співробітників в файл")); };
     list.handlers().ToolButton7Click = [this] { notYetAvailable(QStringLiteral("Імпорт з інших систем звітності")); };
     list.exec();

@@ -1,0 +1,91 @@
+#include "org/TAddInspFrm.h"
+
+#include "common/Prompter.h"
+#include "org/CardEditSession.h"
+#include "org/InspectionCard.h"
+#include "store/DbfCursor.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zvit {
+
+TAddInspFrm::TAddInspFrm(DbfCursor& table, Prompter& prompter, QWidget* parent)
+    : QDialog(parent), m_table(table), m_prompter(prompter)
+{
+    setObjectName(QStringLiteral("TAddInspFrm"));
+    setWindowTitle(QStringLiteral("Податкова інспекція"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    const struct {
+        const char* box;
+        const char* label;
+        const char* labelName;
+        const char* field;
+        int width;
+    } layout[] = {
+        {"DBEdit1", "Код :", "Label1", "NUM", 80},
+        {"RzDBEdit1", "ЕДРПОУ :", "Label2", "C_STI", 100},
+        {"RzDBEdit2", "Найменування:", "Label3", "Name", 360},
+    };
+    auto* grid = new QGridLayout;
+    int row = 0;
+    for (const auto& l : layout) {
+        CardBox box = CardBox::make(this, l.box, table, l.field, inspectionCardLimits());
+        box.edit()->setMinimumWidth(l.width);
+        auto* label = new QLabel(QString::fromUtf8(l.label), this);
+        label->setObjectName(QString::fromLatin1(l.labelName));
+        label->setBuddy(box.edit());
+        grid->addWidget(label, row, 0);
+        grid->addWidget(box.edit(), row, 1, Qt::AlignLeft);
+        box.show(table);
+        m_boxes.push_back(box);
+        ++row;
+    }
+
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("BitBtn1"));
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("Відмінити"), this);
+    m_cancel->setObjectName(QStringLiteral("BitBtn2"));
+    m_cancel->setAutoDefault(false);
+    connect(m_ok, &QPushButton::clicked, this, &TAddInspFrm::BitBtn1Click);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(grid);
+    main->addLayout(buttons);
+    setFixedSize(sizeHint());
+}
+
+void TAddInspFrm::BitBtn1Click()
+{
+    for (const CardBox& box : m_boxes)
+        box.write(m_table);
+    if (auto key = inspectionKey(m_table.text("NUM")); !key) {
+        m_prompter.inform(Message::error(key.error().message));
+        m_boxes.front().edit()->setFocus();
+        return;
+    }
+    accept();
+}
+
+void TAddInspFrm::EditInspection(DbfCursor& table, Prompter& prompter, QWidget* parent)
+{
+    CardEditSession session(table);
+    TAddInspFrm card(table, prompter, parent);
+    const bool ok = card.exec() == QDialog::Accepted;
+    const Status done = ok ? acceptInspection(table, session) : session.abandon();
+    if (!done)
+        prompter.inform(Message::error(done.error().message));
+}
+
+}  // namespace zvit
