@@ -40,19 +40,26 @@ void check(const Status& s)
 }
 
 // A folder of its own under the temporary folder, removed at exit.
-const fs::path& benchDir()
-{
-    static const fs::path dir = [] {
+struct BenchDir {
+    BenchDir()
+    {
         std::string pattern = (fs::temp_directory_path() / "zvit-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("cannot make a temporary folder");
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(benchDir(), ec);
-        });
-        return fs::path(pattern);
-    }();
-    return dir;
+        path = pattern;
+    }
+    ~BenchDir()
+    {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
+const fs::path& benchDir()
+{
+    static const BenchDir dir;
+    return dir.path;
 }
 
 FixedClock& clock()

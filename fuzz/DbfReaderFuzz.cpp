@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -18,15 +17,16 @@ namespace {
 
 using namespace zvit;
 
-// One scratch file per fuzzing process.
+// One scratch file per fuzzing process, removed when the process ends.
+struct ScratchFile {
+    ~ScratchFile() { ::unlink(path.c_str()); }
+    fs::path path = fs::temp_directory_path() / ("zvit-fuzz-" + std::to_string(::getpid()) + ".dbf");
+};
+
 const fs::path& scratchFile()
 {
-    static const fs::path file = [] {
-        fs::path p = fs::temp_directory_path() / ("zvit-fuzz-" + std::to_string(::getpid()) + ".dbf");
-        std::atexit([] { ::unlink(scratchFile().c_str()); });
-        return p;
-    }();
-    return file;
+    static const ScratchFile file;
+    return file.path;
 }
 
 bool writeScratch(const std::uint8_t* data, std::size_t size)
