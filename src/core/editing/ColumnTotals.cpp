@@ -1,0 +1,74 @@
+#include "editing/ColumnTotals.h"
+
+#include "store/DbfCursor.h"
+#include "store/RecordView.h"
+
+namespace zvit {
+
+namespace {
+
+constexpr const char* kAmountFields[4] = {"S_NAR", "S_DOX", "S_TAXN", "S_TAXP"};
+
+std::array<int, 4> amountFieldIndexes(const RecordView& row)
+{
+    std::array<int, 4> index{};
+    for (std::size_t i = 0; i < index.size(); ++i)
+        index[i] = row.findField(kAmountFields[i]);
+    return index;
+}
+
+}  // namespace
+
+void ColumnTotals::setOn(bool on)
+{
+    m_on = on;
+    if (!on)
+        clear();
+}
+
+void ColumnTotals::recount(DbfCursor& rows)
+{
+    clear();
+    if (!m_on || !rows.active())
+        return;
+    const int count = rows.recordCount();
+    if (count == 0)
+        return;
+    // Field places resolved once for the whole pass.
+    const std::array<int, 4> index = amountFieldIndexes(rows.recordAt(0));
+    for (int position = 0; position < count; ++position) {
+        const RecordView row = rows.recordAt(position);
+        for (std::size_t i = 0; i < index.size(); ++i) {
+            if (index[i] >= 0)
+                m_sums[i] += row.scaled(index[i], kScale);
+        }
+    }
+}
+
+ColumnTotals::Amounts ColumnTotals::amounts(const RecordView& row)
+{
+    Amounts values{};
+    if (!row.valid())
+        return values;
+    const std::array<int, 4> index = amountFieldIndexes(row);
+    for (std::size_t i = 0; i < index.size(); ++i)
+        values[i] = index[i] < 0 ? 0 : row.scaled(index[i], kScale);
+    return values;
+}
+
+void ColumnTotals::adjust(const RecordView& row, int sign)
+{
+    if (!m_on)
+        return;
+    const Amounts values = amounts(row);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        m_sums[i] += sign * values[i];
+}
+
+void ColumnTotals::replace(const RecordView& before, const RecordView& after)
+{
+    remove(before);
+    add(after);
+}
+
+}  // namespace zvit

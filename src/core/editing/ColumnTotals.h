@@ -1,0 +1,48 @@
+#pragma once
+
+#include "documents/DocumentHeader.h"
+
+#include <array>
+#include <cstdint>
+
+namespace zvit {
+
+class DbfCursor;
+class RecordView;
+
+// The footer sums of the four amount columns (S_NAR, S_DOX, S_TAXN, S_TAXP) in
+// ten-thousandths. A change of one row adjusts them by that row alone (its old amounts
+// out, its new ones in), so typing into a large document never rescans it; recount() is
+// the one full pass, for opening a document and for the end of bulk work.
+//
+// While switched off the sums are 0 and stay 0 whatever changes.
+class ColumnTotals {
+public:
+    static constexpr int kScale = AmountTotals::kScale;
+    using Amounts = std::array<std::int64_t, 4>;
+
+    bool on() const { return m_on; }
+    // Off clears the sums; on leaves them as they are until the next recount().
+    void setOn(bool on);
+
+    // The sums over the cursor's visible rows, in one pass.
+    void recount(DbfCursor& rows);
+    void clear() { m_sums = {}; }
+
+    void add(const RecordView& row) { adjust(row, 1); }
+    void remove(const RecordView& row) { adjust(row, -1); }
+    void replace(const RecordView& before, const RecordView& after);
+
+    AmountTotals totals() const { return {m_sums[0], m_sums[1], m_sums[2], m_sums[3]}; }
+
+    // A row's four amounts in ten-thousandths; an empty or absent field counts 0.
+    static Amounts amounts(const RecordView& row);
+
+private:
+    void adjust(const RecordView& row, int sign);
+
+    bool m_on = true;
+    Amounts m_sums{};
+};
+
+}  // namespace zvit
