@@ -27,6 +27,11 @@ const std::vector<CliCommand>& cliCommands()
          "persons delete RECNO      delete a person\n"
          "persons mark RECNO 0|1    whether the person goes into new documents (SHARED)",
          true, runPersons},
+        {"rows",
+         "rows show FILE            the rows of a rows file as CSV, a header line of field names first\n"
+         "rows set FILE ROW|new [--year Y] [--quarter Q] [--type 0|1|2] [--passport] [--docid N] [--kod CODE]\n"
+         "          FIELD=TEXT ...  type values into a row as the grid does; a refused one changes nothing",
+         false, runRows},
     };
     return commands;
 }

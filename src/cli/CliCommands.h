@@ -24,5 +24,6 @@ int runArchive(CliContext& context, const CliArgs& args);
 int runOrg(CliContext& context, const CliArgs& args);
 int runInspections(CliContext& context, const CliArgs& args);
 int runPersons(CliContext& context, const CliArgs& args);
+int runRows(CliContext& context, const CliArgs& args);
 
 }  // namespace zvit
