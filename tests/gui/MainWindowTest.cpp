@@ -1,6 +1,8 @@
+#include "OrgModal.h"
 #include "app/TQuitFrm.h"
 #include "app/TVoktF_DocumentForm.h"
 #include "common/ScriptedPrompter.h"
+#include "org/TOrgFrm.h"
 #include "support/TempDir.h"
 
 #include <QAction>
@@ -64,10 +66,17 @@ private slots:
         if (!showReports.isEmpty())
             QVERIFY(Settings(folder.settingsFile()).writeText("SHOW_REPORTS", showReports.toStdString()).ok());
         ScriptedPrompter prompter;
-        if (expected == "Action_ShowOrgExecute")
-            prompter.expect(later("Картка підприємства"));
-        else if (expected == "Action_ShowReportsExecute")
+        bool cardShown = false;
+        if (expected == "Action_ShowOrgExecute") {
+            // The card comes up modal: leave it, and say No to keeping what was typed.
+            prompter.expect(TOrgFrm::cancelQuestion(), Button::No);
+            test::onModal<TOrgFrm>([&cardShown](TOrgFrm* card) {
+                cardShown = true;
+                card->reject();
+            });
+        } else if (expected == "Action_ShowReportsExecute") {
             prompter.expect(later("Реєстр документів"));
+        }
         TVoktF_DocumentForm window(folder, m_clock, &prompter);
         QSignalSpy ran(&window, &TVoktF_DocumentForm::commandRun);
         QVERIFY(window.startUp().ok());
@@ -75,6 +84,7 @@ private slots:
         if (!expected.isEmpty())
             QCOMPARE(ran.at(0).at(0).toString(), expected);
         QVERIFY2(prompter.ok(), prompter.report().c_str());
+        QCOMPARE(cardShown, expected == "Action_ShowOrgExecute");
         QVERIFY(!window.findChild<QWidget*>("Panel2")->isVisibleTo(&window));
     }
 
