@@ -6,11 +6,16 @@
 #include "app/TQuitFrm.h"
 #include "app/TSplash_Form.h"
 #include "app/TToolsFrm.h"
+#include "documents/DocumentSave.h"
+#include "documents/HeaderPanels.h"
+#include "editing/RowsFooter.h"
+#include "editing/RowsGrid.h"
 #include "documents/THBForm.h"
 #include "org/PersonsRegistryWindow.h"
 #include "org/TOrgFrm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QHeaderView>
@@ -44,7 +49,9 @@ TVoktF_DocumentForm::TVoktF_DocumentForm(ProgramFolder folder, const Clock& cloc
       m_ownPrompter(prompter ? nullptr : std::make_unique<QtPrompter>(this)),
       m_prompter(prompter ? prompter : m_ownPrompter.get()),
       m_database(clock),
-      m_settings(m_folder.settingsFile())
+      m_settings(m_folder.settingsFile()),
+      m_files(m_folder.dataFolder(), m_settings, clock, *m_prompter),
+      m_rows(std::make_unique<RowReactions>(DocDS, m_names))
 {
     setObjectName("TVoktF_DocumentForm");
     setWindowTitle(QStringLiteral("%1 1ДФ %2").arg(QString::fromUtf8(kProductTitle), QString::fromUtf8(kVersion)));
@@ -71,6 +78,7 @@ TVoktF_DocumentForm::TVoktF_DocumentForm(ProgramFolder folder, const Clock& cloc
     buildStatusBar();
 
     const bool autoCalc = m_settings.readBool(keys::AutoCalc, true);
+    m_rows->setAutoCalc(autoCalc);
     m_commands->action("ToolButton15")->setChecked(autoCalc);
     m_commands->setExtendedFunctions(m_settings.readBool(keys::ExtFunc, false));
 
@@ -82,6 +90,14 @@ TVoktF_DocumentForm::TVoktF_DocumentForm(ProgramFolder folder, const Clock& cloc
         m_prompter->inform(Message::error(s.error().message));
     if (auto s = openTable(PersDS, "PhysPersons.dbf"); !s)
         m_prompter->inform(Message::error(s.error().message));
+    LoadPersNames();
+
+    m_rows->setCallbacks({[this] { ShowRowCount(); }, [this] { Edit11Change(); }});
+    m_rows->setBenefitPairs([this] { return benefitPairs(); });
+    connect(m_header, &HeaderPanels::changed, this, &TVoktF_DocumentForm::Edit11Change);
+    connect(m_header, &HeaderPanels::reportTypeChanged, this, &TVoktF_DocumentForm::RadioGroup1Click);
+    SuspendRowReactions(true);
+    SuspendRowReactions(false);
 
     askQuit = [this] { return TQuitFrm::ask(this); };
 }
@@ -121,6 +137,8 @@ MainCommands::Handlers TVoktF_DocumentForm::makeHandlers()
     h["ToolButton161Click"] = own(&TVoktF_DocumentForm::ToolButton161Click);
     h["N411Click"] = own(&TVoktF_DocumentForm::N411Click);
     h["MenuEditClick"] = own(&TVoktF_DocumentForm::MenuEditClick);
+    h["ToolButton15Click"] = own(&TVoktF_DocumentForm::ToolButton15Click);
+    h["Action_RecalcExecute"] = own(&TVoktF_DocumentForm::Action_RecalcExecute);
 
     // Commands that later work brings: each says what it will be.
     const std::pair<const char*, const char*> later[] = {
@@ -141,9 +159,7 @@ MainCommands::Handlers TVoktF_DocumentForm::makeHandlers()
         {"N4Click", "Виділення за умовою"},
         {"N14Click", "Зняття виділення"},
         {"Button_GuideClick", "Виклик довідника"},
-        {"Action_RecalcExecute", "Поновлення даних"},
         {"ToolButton12Click", "Пошук"},
-        {"ToolButton15Click", "Автоперерахунок"},
         {"MenuItem1Click", "Вилучення записів"},
     };
     for (const auto& [handler, title] : later) {
@@ -180,21 +196,12 @@ void TVoktF_DocumentForm::buildDocumentPanel()
     m_panel2->setPalette(palette());
     auto* docLayout = new QVBoxLayout(m_panel2);
     docLayout->setContentsMargins(2, 2, 2, 2);
-    m_panel4 = new QWidget(m_panel2);
-    m_panel4->setObjectName("Panel4");
-    m_grid = new QTableView(m_panel2);
-    m_grid->setObjectName("DBGrid1");
-    m_panel3 = new QWidget(m_panel2);
-    m_panel3->setObjectName("Panel3");
-    auto* rowCount = new QLineEdit(m_panel3);
-    rowCount->setObjectName("Edit1");
-    rowCount->setReadOnly(true);
-    auto* panel3Layout = new QVBoxLayout(m_panel3);
-    panel3Layout->setContentsMargins(0, 0, 0, 0);
-    panel3Layout->addWidget(rowCount);
-    docLayout->addWidget(m_panel4);
+    m_header = new HeaderPanels(m_clock, RowsGrid::systemDecimalSeparator(), m_panel2);
+    m_grid = new RowsGrid(*m_rows, *m_prompter, m_panel2);
+    docLayout->addWidget(m_header->panel4());
     docLayout->addWidget(m_grid, 1);
-    docLayout->addWidget(m_panel3);
+    docLayout->addWidget(m_grid->footer());
+    docLayout->addWidget(m_header->panel3());
     layout->addWidget(m_panel2);
     setCentralWidget(central);
 }
@@ -248,7 +255,7 @@ void TVoktF_DocumentForm::UpdateCommandState()
 void TVoktF_DocumentForm::ShowRowCount()
 {
     if (DocDS.active())
-        findChild<QLineEdit*>("Edit1")->setText(QString::number(DocDS.recordCount()));
+        m_header->setRowCount(DocDS.recordCount());
 }
 
 void TVoktF_DocumentForm::Edit11Change()
@@ -295,18 +302,45 @@ bool TVoktF_DocumentForm::SaveDocument(bool ask, bool close)
             return true;
         }
     }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SuspendRowReactions(true);
     if (answer == Button::Yes) {
-        // Writing the header and storing the rows come with the document editor.
-        notYetAvailable(QStringLiteral("Збереження документа"));
-        return true;
+        if (auto s = openTable(CardDS, "Card.dbf"); !s) {
+            SuspendRowReactions(false);
+            QApplication::restoreOverrideCursor();
+            m_prompter->inform(Message::error(s.error().message));
+            return true;
+        }
+        OrgDS.first();
+        SaveRequest request;
+        request.docId = m_marks.docId;
+        request.header = m_header->values();
+        request.totals = m_rows->totals();
+        request.stamp = SaveStamp{m_clock.now().date, OrgDS.active() ? OrgDS.text("EDRPOU") : std::string(),
+                                  m_rows->autoCalc(), RowsGrid::systemDecimalSeparator()};
+        request.deleteLooseFile = close;
+        if (auto s = saveDocument(CardDS, DocDS, m_files, request); !s) {
+            // Nothing was half saved: the document stays open and modified.
+            SuspendRowReactions(false);
+            QApplication::restoreOverrideCursor();
+            m_prompter->inform(Message::error(s.error().message));
+            m_marks.closeRefused = true;
+            return true;
+        }
+        m_marks.modified = false;
+        UpdateCommandState();
     }
     if (close) {
         DocDS.close();
+        (void)removeFileIfExists(m_files.rowsFile(m_marks.docId));
+        m_grid->reload();
         m_marks.noDocument = true;
         m_marks.modified = false;
         showDocumentPanels(false);
         UpdateCommandState();
     }
+    SuspendRowReactions(false);
+    QApplication::restoreOverrideCursor();
     return false;
 }
 
@@ -347,7 +381,7 @@ void TVoktF_DocumentForm::Action_CloseExecute()
 {
     Action_ShowReportsExecute();
     if (!m_marks.open())
-        m_grid->setModel(nullptr);
+        m_grid->reload();
 }
 
 void TVoktF_DocumentForm::Action_SaveExecute() { SaveDocument(false, false); }

@@ -10,16 +10,23 @@
 #include "store/ProgramFolder.h"
 
 #include "app/TBaseFrm.h"
+#include "documents/RowsFiles.h"
+#include "editing/BenefitPairs.h"
+#include "editing/RowReactions.h"
+#include "org/PersonNames.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
-class QTableView;
 class QToolBar;
 
 namespace zvit {
+
+class HeaderPanels;
+class RowsGrid;
 
 struct QuitChoice;
 
@@ -53,8 +60,22 @@ public:
     void UpdateCommandState();
     void ShowRowCount();
     void Edit11Change();
-    // Closes the document, saving it first (asking when ask); true when the user cancelled.
+    // Closes the document, saving it first (asking when ask); true when the user cancelled
+    // or the save failed (the document then stays open and modified).
     bool SaveDocument(bool ask, bool close);
+    // Bulk work wraps itself in these: no numbering, defaults, sums or modified mark meanwhile.
+    void SuspendRowReactions(bool suspend);
+    // Refills the person-name maps from the persons table.
+    void LoadPersNames();
+    // Opens a document of the registry: its rows out of the archive, its header into the
+    // boxes. False (after saying why) when its rows file is missing.
+    bool openDocument(int docId);
+
+    RowsFiles& rowsFiles() { return m_files; }
+    RowReactions& rowReactions() { return *m_rows; }
+    RowsGrid* rowsGrid() const { return m_grid; }
+    HeaderPanels* headerPanels() const { return m_header; }
+    const PersonNames& personNames() const { return m_names; }
 
     // Marks a document open (the registry does this when it opens one).
     void setDocumentOpen(int docId, int quarter, int year, const std::string& periodDate);
@@ -78,6 +99,9 @@ public:
     void ToolButton161Click();
     void N411Click();
     void MenuEditClick();
+    void RadioGroup1Click(ReportType type);
+    void ToolButton15Click();
+    void Action_RecalcExecute();
 
 signals:
     // A command that later work fills in ran (tests follow start-up through it).
@@ -93,6 +117,8 @@ private:
     void buildStatusBar();
     void showDocumentPanels(bool shown);
     Status openTable(DbfCursor& cursor, const char* fileName);
+    const BenefitPairs* benefitPairs();
+    void setStatusPanels(const std::string& organisation, int quarter, int year);
 
     ProgramFolder m_folder;
     const Clock& m_clock;
@@ -101,14 +127,17 @@ private:
     Database m_database;
     Settings m_settings;
     DocumentMarks m_marks;
+    RowsFiles m_files;
+    PersonNames m_names;
+    std::unique_ptr<RowReactions> m_rows;
+    std::optional<BenefitPairs> m_pairs;
 
     MainCommands::Handlers m_handlers;
     MainCommands* m_commands = nullptr;
     QToolBar* m_panelClose = nullptr;
     QWidget* m_panel2 = nullptr;
-    QWidget* m_panel4 = nullptr;
-    QWidget* m_panel3 = nullptr;
-    QTableView* m_grid = nullptr;
+    HeaderPanels* m_header = nullptr;
+    RowsGrid* m_grid = nullptr;
     QLabel* m_statusPanels[4] = {};
 };
 

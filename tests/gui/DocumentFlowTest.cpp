@@ -1,0 +1,166 @@
+#include "app/TVoktF_DocumentForm.h"
+#include "common/ScriptedPrompter.h"
+#include "documents/HeaderPanels.h"
+#include "editing/RowsGrid.h"
+#include "editing/RowsModel.h"
+#include "store/Archive.h"
+#include "support/TempDir.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QtTest>
+
+namespace zvit {
+
+// A document the whole way through the main window: opened from the archive, edited
+// in the grid, saved back into the registry record and the archive, closed.
+class DocumentFlowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TempDir> m_dir;
+    FixedClock m_clock{DateTime{Date{2011, 4, 14}, 9, 0, 0}};
+
+    // A program folder with document 5 of the first quarter of 2011 holding `rows` rows.
+    ProgramFolder folderWithDocument(int rows)
+    {
+        m_dir = std::make_unique<test::TempDir>();
+        const fs::path home = m_dir->path() / "prog";
+        if (!ProgramFolder::layOut(ZVIT_SHARE_DIR, home))
+            qFatal("cannot lay out the program folder");
+        ProgramFolder folder(home);
+        Database db(m_clock);
+        auto org = *DbfCursor::open(db, folder.dataFolder(), "Org.dbf");
+        org.append();
+        org.setText("EDRPOU", "12345678");
+        org.setText("SHORTNAME", "ТОВ Весна");
+        (void)org.post();
+        auto card = *DbfCursor::open(db, folder.dataFolder(), "Card.dbf");
+        card.append();
+        card.setInteger("DOCID", 5);
+        card.setInteger("PERIOD", 1);
+        card.setInteger("CARDYEAR", 2011);
+        card.setText("N5", "X");
+        card.setText("GBINN", "3333333333");
+        card.setText("RUKFIO", "Петренко П.П.");
+        (void)card.post();
+        Settings settings(folder.settingsFile());
+        ScriptedPrompter quiet;
+        RowsFiles files(folder.dataFolder(), settings, m_clock, quiet);
+        (void)files.CreateRowsFile(5);
+        {
+            auto table = *DbfCursor::open(db, folder.dataFolder(), "5.dbf");
+            table.table().beginBulk();
+            for (int i = 1; i <= rows; ++i) {
+                table.append();
+                table.setInteger("NP", i);
+                table.setText("TIN", "1234567890");
+                table.setScaled("S_NAR", 1, 2);
+                table.setInteger("OZN_DOX", 101);
+                (void)table.post();
+            }
+            (void)table.table().endBulk();
+        }
+        if (!files.StoreRowsFile(5, true))
+            qFatal("cannot store the rows");
+        return folder;
+    }
+
+private slots:
+    void openEditSaveAndClose()
+    {
+        ProgramFolder folder = folderWithDocument(3);
+        ScriptedPrompter prompter;
+        TVoktF_DocumentForm window(folder, m_clock, &prompter);
+        QVERIFY(window.openDocument(5));
+        QVERIFY(window.marks().open());
+        // The row count written into its box after the reactions resumed marks the document,
+        // as any change of a header box does.
+        QVERIFY(window.marks().modified);
+        QCOMPARE(window.findChild<QLineEdit*>("Edit1")->text(), QStringLiteral("3"));
+        QCOMPARE(window.findChild<QLineEdit*>("Edit5")->text(), QStringLiteral("Петренко П.П."));
+        QVERIFY(fs::exists(folder.dataFolder() / "5.dbf"));
+
+        // An amount typed into the first row: stored, summed, the document modified.
+        RowsModel* model = window.rowsGrid()->rowsModel();
+        QVERIFY(model->setData(model->index(0, 3), QStringLiteral("100,50"), Qt::EditRole));
+        QVERIFY(window.marks().modified);
+        QCOMPARE(window.rowReactions().totals().nar, 1005200);  // 100.50 + 0.01 + 0.01, in ten-thousandths
+        QVERIFY(window.commands().action("ToolButton3")->isEnabled());
+
+        QVERIFY(!window.SaveDocument(false, false));
+        QVERIFY(!window.marks().modified);
+        Database db(m_clock);
+        auto card = *DbfCursor::open(db, folder.dataFolder(), "Card.dbf");
+        QCOMPARE(card.scaled("TA31", 2), 10052LL);
+        QCOMPARE(card.text("EDRPOU"), std::string("12345678"));
+        QCOMPARE(card.integer("KK"), 3LL);
+
+        // Closing without changes asks nothing and leaves the loose file.
+        QVERIFY(!window.SaveDocument(true, true));
+        QVERIFY(fs::exists(folder.dataFolder() / "5.dbf"));
+        QVERIFY(!window.marks().open());
+        const auto entries = Archive(folder.dataFolder() / "1DFData", m_clock).list();
+        QVERIFY(entries.ok());
+        QCOMPARE(entries->size(), std::size_t(2));  // 5.dbf and 5.2, the rows as first stored
+        QVERIFY2(prompter.ok(), prompter.report().c_str());
+    }
+
+    void closingWithNoDiscardsTheChanges()
+    {
+        ProgramFolder folder = folderWithDocument(2);
+        ScriptedPrompter prompter;
+        prompter.expect(Message{"Збереження даних", "Документ було змінено.\n\nЗберегти ?", Icon::Warning,
+                                {Button::Yes, Button::No, Button::Cancel}, Button::Yes},
+                        Button::No);
+        TVoktF_DocumentForm window(folder, m_clock, &prompter);
+        QVERIFY(window.openDocument(5));
+        RowsModel* model = window.rowsGrid()->rowsModel();
+        QVERIFY(model->setData(model->index(1, 3), QStringLiteral("999"), Qt::EditRole));
+        QVERIFY(!window.SaveDocument(true, true));
+        QVERIFY(!fs::exists(folder.dataFolder() / "5.dbf"));
+        QVERIFY(window.openDocument(5));
+        QCOMPARE(window.rowReactions().totals().nar, 200);  // the rows as last stored
+        QVERIFY2(prompter.ok(), prompter.report().c_str());
+    }
+
+    void largeDocumentSwitchesRecalculationOff_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("autoCalcAfter");
+        QTest::newRow("200 rows") << 200 << true;
+        QTest::newRow("201 rows") << 201 << false;
+    }
+    void largeDocumentSwitchesRecalculationOff()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, autoCalcAfter);
+        ProgramFolder folder = folderWithDocument(rows);
+        ScriptedPrompter prompter;
+        if (!autoCalcAfter)
+            prompter.expect(Message::warning("Увага! Автоперерахунок вимкнено!"));
+        TVoktF_DocumentForm window(folder, m_clock, &prompter);
+        QVERIFY(window.openDocument(5));
+        QCOMPARE(window.rowReactions().autoCalc(), autoCalcAfter);
+        QCOMPARE(window.commands().action("ToolButton15")->isChecked(), autoCalcAfter);
+        QCOMPARE(Settings(folder.settingsFile()).readBool("AUTOCALC", true), autoCalcAfter);
+        QCOMPARE(window.rowReactions().totals().nar, autoCalcAfter ? rows * 100LL : 0LL);
+        QVERIFY2(prompter.ok(), prompter.report().c_str());
+    }
+
+    void missingRowsFileIsReported()
+    {
+        ProgramFolder folder = folderWithDocument(1);
+        fs::remove(folder.dataFolder() / "1DFData");
+        ScriptedPrompter prompter;
+        prompter.expect(Message::error("Не знайдено файл DB\\5.dbf, що містить дані документа"));
+        TVoktF_DocumentForm window(folder, m_clock, &prompter);
+        QVERIFY(!window.openDocument(5));
+        QVERIFY(!window.marks().open());
+        QVERIFY2(prompter.ok(), prompter.report().c_str());
+    }
+};
+
+}  // namespace zvit
+
+QTEST_MAIN(zvit::DocumentFlowTest)
+#include "DocumentFlowTest.moc"
