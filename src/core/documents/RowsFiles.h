@@ -18,6 +18,7 @@ class RowsFiles {
 public:
     RowsFiles(fs::path dataFolder, const Settings& settings, const Clock& clock, Prompter& prompter);
 
+    const fs::path& dataFolder() const { return m_dataFolder; }
     fs::path rowsFile(int docId) const;
     fs::path archivePath() const;
     fs::path emptyDocument() const;

@@ -1,0 +1,243 @@
+#include "documents/DocumentRegistry.h"
+
+#include "app/SettingKeys.h"
+#include "app/Settings.h"
+#include "common/Clock.h"
+#include "common/Prompter.h"
+#include "documents/RegistryCard.h"
+#include "documents/RowsFiles.h"
+#include "store/DbfCursor.h"
+
+#include <system_error>
+
+namespace zvit {
+
+namespace {
+
+bool validPeriod(int year, int quarter)
+{
+    return quarter >= 1 && quarter <= 4 && year >= 1 && year <= 9999;
+}
+
+Error invalidPeriod(int year, int quarter)
+{
+    return makeError(ErrorCode::Invalid,
+                     "Неправильний період: " + std::to_string(quarter) + " квартал " + std::to_string(year) + " року.");
+}
+
+Error emptyRegistry()
+{
+    return makeError(ErrorCode::NotFound, "Реєстр документів порожній.");
+}
+
+bool isThere(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+}  // namespace
+
+AutoCalcOnOpen autoCalcOnOpen(bool autoCalcOn, long long rowCount, bool disableCalc)
+{
+    AutoCalcOnOpen result;
+    result.switchOff = autoCalcOn && rowCount > 200 && disableCalc;
+    result.warn = !autoCalcOn || result.switchOff;
+    return result;
+}
+
+DocumentRegistry::DocumentRegistry(Database& database, RowsFiles& files, const Settings& settings, const Clock& clock,
+                                   Prompter& prompter)
+    : m_database(database), m_files(files), m_settings(settings), m_clock(clock), m_prompter(prompter)
+{
+}
+
+Archive DocumentRegistry::archive() const
+{
+    return Archive(m_files.archivePath(), m_clock);
+}
+
+Message DocumentRegistry::deleteQuestion()
+{
+    // No by default: the registry record and the rows go at once, without undo.
+    return Message::question("Підтвердження", "Ви дійсно бажаєте видалити поточний документ?",
+                             {Button::Yes, Button::No}, Button::No);
+}
+
+Message DocumentRegistry::autoCalcOffWarning()
+{
+    return Message::warning("Увага! Автоперерахунок вимкнено!");
+}
+
+Result<std::vector<int>> DocumentRegistry::create(DbfCursor& registry, DbfCursor& persons,
+                                                  const OrganisationSnapshot& org, const PeriodChoice& period)
+{
+    CreationRequest request;
+    request.period = period;
+    request.portionSize = m_settings.readInt(keys::PortionSize, 1000);
+    request.today = m_clock.now().date;
+    return createDocuments(m_database, registry, persons, m_files, m_prompter, org, request);
+}
+
+Result<int> DocumentRegistry::copy(DbfCursor& registry, const OrganisationSnapshot& org, int year, int quarter)
+{
+    if (!validPeriod(year, quarter))
+        return invalidPeriod(year, quarter);
+    if (registry.recNo() == 0)
+        return emptyRegistry();
+    const int sourceId = static_cast<int>(registry.integer("DOCID"));
+    const CopiedCard source{registry.text("COMMENT"), registry.text("STATUS"), registry.text("IS_DEL")};
+
+    const auto numbers = nextDocumentNumbers(registry, quarter);
+    if (!numbers)
+        return numbers.error();
+    registry.append();
+    fillCopyCard(registry, CardStamp{*numbers, year, quarter, m_clock.now().date}, source, org);
+    if (auto s = registry.post(); !s) {
+        registry.cancel();
+        return s.error();
+    }
+
+    if (auto s = m_files.ExtractRowsFile(sourceId); !s)
+        return s.error();
+    const fs::path from = m_files.rowsFile(sourceId);
+    if (!isThere(from))
+        return makeError(ErrorCode::NotFound, "Не знайдено файл " + displayPath(from) + ", що містить дані документа");
+    // The rows go as they are: CARDID, PERIOD and RIK keep the source's values.
+    if (auto s = copyFileReplacing(from, m_files.rowsFile(numbers->docId)); !s)
+        return s.error();
+    if (auto s = removeFileIfExists(from); !s)
+        return s.error();
+    if (auto s = m_files.StoreRowsFile(numbers->docId, true); !s)
+        return s.error();
+    return numbers->docId;
+}
+
+Result<bool> DocumentRegistry::remove(DbfCursor& registry)
+{
+    if (registry.recNo() == 0)
+        return false;
+    if (m_prompter.ask(deleteQuestion()) != Button::Yes)
+        return false;
+    const int docId = static_cast<int>(registry.integer("DOCID"));
+    if (auto s = m_files.RemoveRowsFile(docId); !s)
+        return s.error();
+    if (auto s = registry.deleteRecord(); !s)
+        return s.error();
+    return true;
+}
+
+Status DocumentRegistry::takeOut(int docId)
+{
+    if (auto s = m_files.ExtractRowsFile(docId); !s)
+        return s;
+    if (!isThere(m_files.rowsFile(docId)))
+        return makeError(ErrorCode::NotFound,
+                         "Не знайдено файл DB\\" + std::to_string(docId) + ".dbf, що містить дані документа");
+    return {};
+}
+
+Result<OpenedDocument> DocumentRegistry::open(DbfCursor& registry, DbfCursor& organisation)
+{
+    if (registry.recNo() == 0)
+        return emptyRegistry();
+    OpenedDocument doc;
+    doc.docId = static_cast<int>(registry.integer("DOCID"));
+    doc.quarter = static_cast<int>(registry.integer("PERIOD"));
+    doc.year = static_cast<int>(registry.integer("CARDYEAR"));
+    doc.periodDate = registry.text("PERDATE");
+    if (auto s = takeOut(doc.docId); !s)
+        return s.error();
+    doc.rowsFile = m_files.rowsFile(doc.docId);
+    doc.header = loadHeader(registry.current());
+
+    if (!organisation.active()) {
+        auto opened = DbfCursor::open(m_database, m_files.dataFolder(), "Org.dbf");
+        if (!opened)
+            return opened.error();
+        organisation = std::move(*opened);
+    }
+    std::string shortName;
+    if (organisation.recordCount() > 0) {
+        const RecordView first = organisation.recordAt(0);
+        if (const int f = first.findField("SHORTNAME"); f >= 0)
+            shortName = first.text(f);
+    }
+    doc.statusOrganisation = "Підприємство: " + shortName;
+    doc.statusQuarter = "Квартал: " + registry.text("PERIOD");
+    doc.statusYear = "Рік: " + registry.text("CARDYEAR");
+    return doc;
+}
+
+Result<DocumentProperties> DocumentRegistry::properties(DbfCursor& registry)
+{
+    if (registry.recNo() == 0)
+        return emptyRegistry();
+    return documentProperties(registry.current(), archive());
+}
+
+Result<DocumentVersions::Listing> DocumentRegistry::versions(int docId) const
+{
+    return DocumentVersions(docId).list(archive());
+}
+
+Result<std::string> DocumentRegistry::versionEntry(int docId, std::string_view caption) const
+{
+    const auto listing = versions(docId);
+    if (!listing)
+        return listing.error();
+    for (const auto& row : listing->rows) {
+        if (row.caption == caption)
+            return row.name;
+    }
+    return makeError(ErrorCode::NotFound,
+                     "Документ " + std::to_string(docId) + " не має версії " + std::string(caption) + ".");
+}
+
+Status DocumentRegistry::makeCurrent(int docId, std::string_view storedName)
+{
+    Archive store = archive();
+    return DocumentVersions(docId).makeCurrent(store, storedName);
+}
+
+Status DocumentRegistry::sortByQuarter(DbfCursor& registry)
+{
+    if (!registry.active())
+        return makeError(ErrorCode::Invalid, "Реєстр документів не відкрито.");
+    const fs::path file = registry.table().path();
+    // Another data set on the table would keep the records of the replaced file.
+    if (registry.sharedTable().use_count() > 2)
+        return makeError(ErrorCode::Busy, "Таблицю " + displayPath(file) + " відкрито ще в іншому наборі даних.");
+    if (registry.state() != DbfCursor::State::Browse) {
+        if (auto s = registry.post(); !s)
+            return s;
+    }
+    const DbfFilter filter = registry.filter();
+    const bool filtered = registry.filtered();
+    const OpenOptions options = registry.table().options();
+    const fs::path sorted = file.parent_path() / "SortTmp.dbf";
+
+    if (auto s = registry.setFiltered(false); !s)
+        return s;
+    Status done = registry.sortTo(sorted, "PERIOD", false);
+    if (done) {
+        registry.close();
+        done = replaceFile(sorted, file);
+    }
+    if (!done)
+        (void)removeFileIfExists(sorted);
+    if (!registry.active()) {
+        auto reopened = DbfCursor::open(m_database, file.parent_path(), file.filename().string(), options);
+        if (!reopened)
+            return reopened.error();
+        registry = std::move(*reopened);
+    }
+    if (auto s = registry.setFilter(filter); !s)
+        return s;
+    if (auto s = registry.setFiltered(filtered); !s)
+        return s;
+    registry.first();
+    return done;
+}
+
+}  // namespace zvit

@@ -1,0 +1,115 @@
+#include "documents/RegistryCard.h"
+
+#include "store/DbfCursor.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace zvit {
+
+namespace {
+
+// The part every new record shares, a copy's included.
+void fillCommon(DbfCursor& registry, const CardStamp& stamp, const OrganisationSnapshot& org)
+{
+    const std::string today = formatShortDate(stamp.today);
+    registry.setInteger("DOCID", stamp.numbers.docId);
+    registry.setInteger("DOCNP", stamp.numbers.docNp);
+    registry.setInteger("PERIOD", stamp.quarter);
+    registry.setText("PERDATE", periodDate(stamp.year, stamp.quarter));
+    registry.setInteger("CARDYEAR", stamp.year);
+    registry.setText("CRTDATE", today);
+    registry.setText("MODDATE", today);
+    registry.setText("REP_PERNM", periodName(stamp.year, stamp.quarter));
+    registry.setText("EDRPOU", org.edrpou);
+    registry.setText("FIRM_NM", org.shortName);
+    registry.setText("FIRM_DPAED", org.taxInspEdr);
+    registry.setText("FIRM_DPANM", org.taxInspName);
+    registry.setText("N1", org.legalEntity ? "X" : "");
+    registry.setText("N2", org.legalEntity ? "" : "X");
+}
+
+void fillHead(DbfCursor& registry, const OrganisationSnapshot& org)
+{
+    registry.setText("RUKINN", org.leadIndTax);
+    registry.setText("RUKFIO", org.leadFio);
+    registry.setText("RUKTEL", org.leadTelW);
+}
+
+void fillAccountant(DbfCursor& registry, const OrganisationSnapshot& org)
+{
+    registry.setText("GBINN", org.chiefAccIn);
+    registry.setText("GBFIO", org.chiefAccFi);
+    registry.setText("GBTEL", org.chiefAccTe);
+}
+
+}  // namespace
+
+Result<DocumentNumbers> nextDocumentNumbers(DbfCursor& registry, int quarter)
+{
+    if (auto s = registry.setFiltered(false); !s)
+        return s.error();
+    if (auto s = registry.setFilter(DbfFilter()); !s)
+        return s.error();
+    const int docIdField = registry.field("DOCID");
+    const int docNpField = registry.field("DOCNP");
+    const int periodField = registry.field("PERIOD");
+    long long highestId = 0;
+    long long highestNp = 0;
+    const int count = registry.recordCount();
+    for (int i = 0; i < count; ++i) {
+        const RecordView record = registry.recordAt(i);
+        highestId = std::max(highestId, record.integer(docIdField));
+        // The year plays no part: every year's documents of the quarter count.
+        if (record.integer(periodField) == quarter)
+            highestNp = std::max(highestNp, record.integer(docNpField));
+    }
+    return DocumentNumbers{static_cast<int>(highestId + 1), static_cast<int>(highestNp + 1)};
+}
+
+std::string periodName(int year, int quarter)
+{
+    return std::to_string(quarter) + " Квартал " + std::to_string(year);
+}
+
+std::string periodDate(int year, int quarter)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "01.%02d.%d", quarter * 3, year);
+    return text;
+}
+
+void fillCard(DbfCursor& registry, const CardStamp& stamp, bool byPassport, const OrganisationSnapshot& org)
+{
+    fillCommon(registry, stamp, org);
+    registry.setText("COMMENT", "Форма 1ДФ");
+    registry.setText("STATUS", "Звітний");
+    registry.setText("IS_DEL", byPassport ? "1" : "0");
+    if (org.legalEntity) {
+        fillHead(registry, org);
+        fillAccountant(registry, org);
+        return;
+    }
+    registry.setText("FIZFIO", org.leadFio);
+    registry.setText("FIZTEL", org.leadTelW);
+    if (org.chiefAccIn != org.leadIndTax)
+        fillAccountant(registry, org);
+}
+
+void fillCopyCard(DbfCursor& registry, const CardStamp& stamp, const CopiedCard& source,
+                  const OrganisationSnapshot& org)
+{
+    fillCommon(registry, stamp, org);
+    registry.setText("COMMENT", source.comment);
+    registry.setText("STATUS", source.status);
+    registry.setText("IS_DEL", source.isDel);
+    if (org.legalEntity) {
+        fillHead(registry, org);
+        fillAccountant(registry, org);
+        return;
+    }
+    registry.setText("RUKFIO", org.leadFio);
+    registry.setText("RUKTEL", org.leadTelW);
+}
+
+}  // namespace zvit

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "common/DateTime.h"
+#include "common/Result.h"
+#include "documents/OrganisationSnapshot.h"
+
+#include <string>
+
+namespace zvit {
+
+class DbfCursor;
+
+// The numbers a new document takes.
+struct DocumentNumbers {
+    int docId = 1;  // highest DOCID of the registry + 1
+    int docNp = 1;  // highest DOCNP among the quarter's documents of any year + 1
+
+    bool operator==(const DocumentNumbers&) const = default;
+};
+
+// Reads the whole registry with its filter off and leaves the filter off and empty, as
+// the list's tree filter is applied again afterwards. The registry is not moved.
+Result<DocumentNumbers> nextDocumentNumbers(DbfCursor& registry, int quarter);
+
+// "4 Квартал 2011"
+std::string periodName(int year, int quarter);
+// The first day of the quarter's last month: "01.12.2011".
+std::string periodDate(int year, int quarter);
+
+// The fields every new registry record gets: the numbers, the period, today's date as
+// creation and modification date, and the organisation's code, name and inspection.
+struct CardStamp {
+    DocumentNumbers numbers;
+    int year = 0;
+    int quarter = 1;
+    Date today;
+};
+
+// FillCard: a new document's record, in the registry's edit buffer (the caller appends
+// and posts). The head and the chief accountant come from the organisation; an
+// individual's head goes to the FIZ fields, and the chief accountant only when his tax
+// number differs from the head's.
+void fillCard(DbfCursor& registry, const CardStamp& stamp, bool byPassport, const OrganisationSnapshot& org);
+
+// A copy's record: name, status and identification kind as the source's; an individual's
+// head goes to RUKFIO and RUKTEL only.
+struct CopiedCard {
+    std::string comment;
+    std::string status;
+    std::string isDel;
+};
+void fillCopyCard(DbfCursor& registry, const CardStamp& stamp, const CopiedCard& source,
+                  const OrganisationSnapshot& org);
+
+}  // namespace zvit
