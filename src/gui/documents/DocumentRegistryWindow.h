@@ -1,0 +1,82 @@
+#pragma once
+
+#include "documents/PeriodChoice.h"
+#include "documents/TSelPeriodFrm.h"
+#include "store/DbfCursor.h"
+
+#include <functional>
+#include <optional>
+
+class QTreeWidgetItem;
+
+namespace zvit {
+
+class Clock;
+class Database;
+class DocumentRegistry;
+class Prompter;
+class THBForm;
+
+// The list window made the document registry: the document tool bar and popup menu, the
+// period tree, the registry's columns, and the commands wired to DocumentRegistry. The
+// data sets are the main window's; the list window and this object live for one showing.
+//
+//   THBForm list(prompter, mainWindow);
+//   DocumentRegistryWindow registry(list, context);
+//   registry.openDocument = [..](int docId) { ... };
+//   registry.exec();
+class DocumentRegistryWindow {
+public:
+    struct Context {
+        Database& database;
+        DocumentRegistry& registry;
+        Prompter& prompter;
+        const Clock& clock;  // the period dialog's current year
+        DbfCursor& CardDS;
+        DbfCursor& OrgDS;
+        DbfCursor& PersDS;
+        // The open document's rows data set, closed before rows files are written; may be null.
+        DbfCursor* DocDS = nullptr;
+    };
+
+    // Configures the list: tool bar 2, popup menu, tree with the root current, caption,
+    // columns, the registry bound.
+    DocumentRegistryWindow(THBForm& list, Context context);
+
+    // Called by "Відкрити" after the window has closed itself (its result Rejected), with
+    // the registry standing on the chosen document.
+    std::function<void(int docId)> openDocument;
+    // The main window's column sort for the registry grid, given the column's index; used
+    // for the title clicks and once on "Кв." before showing. Without it the registry table
+    // is sorted by quarter through DocumentRegistry::sortByQuarter and titles do nothing.
+    std::function<void(int column)> columnSort;
+    // The period dialog; tests put their own answer here.
+    std::function<std::optional<PeriodChoice>(TSelPeriodFrm::Use use, int presetQuarter)> choosePeriod;
+
+    // Sorts by "Кв." and shows the window modally.
+    int exec();
+
+    // The quarter of the selected tree node, 0 for the root or none.
+    int selectedQuarter() const;
+    QTreeWidgetItem* treeNode(int index) const;
+
+    // The commands.
+    void MI_MasterActClick();
+    void MI_ViewActionClick();
+    void MI_DelActClick();
+    void P_dupClick();
+    void N1Click();
+    void TreeView1Change();
+
+    static constexpr int quarterColumn = 1;
+
+private:
+    bool report(const Error& error);
+    void closeRows();
+
+    THBForm& m_list;
+    Context m_context;
+    DbfCursor m_inspections;  // the organisation's inspection texts for new records
+};
+
+}  // namespace zvit
