@@ -27,6 +27,16 @@ const std::vector<CliCommand>& cliCommands()
          "persons delete RECNO      delete a person\n"
          "persons mark RECNO 0|1    whether the person goes into new documents (SHARED)",
          true, runPersons},
+        {"docs", "docs list [--quarter Q]   list the document registry: DOCID, year, quarter, portion, name, dates", true,
+         runDocs},
+        {"doc",
+         "doc create --year Y --quarter Q [--persons] [--passport]   new documents; prints their DOCIDs\n"
+         "doc copy DOCID --year Y --quarter Q   copy a document to another period; prints the new DOCID\n"
+         "doc delete DOCID          delete a document (asks; --yes answers)\n"
+         "doc info DOCID            the registry record and the rows file in the archive\n"
+         "doc versions DOCID        the current rows file and the kept versions\n"
+         "doc make-current DOCID VERSION   make a kept version the current rows file",
+         true, runDocRegistry},
         {"rows",
          "rows show FILE            the rows of a rows file as CSV, a header line of field names first\n"
          "rows set FILE ROW|new [--year Y] [--quarter Q] [--type 0|1|2] [--passport] [--docid N] [--kod CODE]\n"

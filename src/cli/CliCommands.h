@@ -24,6 +24,11 @@ int runArchive(CliContext& context, const CliArgs& args);
 int runOrg(CliContext& context, const CliArgs& args);
 int runInspections(CliContext& context, const CliArgs& args);
 int runPersons(CliContext& context, const CliArgs& args);
+int runDocs(CliContext& context, const CliArgs& args);
+// The registry's document commands (create, copy, delete, info, versions, make-current);
+// isDocRegistryCommand tells them by their first word.
+bool isDocRegistryCommand(std::string_view word);
+int runDocRegistry(CliContext& context, const CliArgs& args);
 int runRows(CliContext& context, const CliArgs& args);
 
 }  // namespace zvit
