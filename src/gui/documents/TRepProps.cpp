@@ -53,12 +53,13 @@ TRepProps::TRepProps(const DocumentProperties& properties, QWidget* owner) : QDi
             form->addRow(QString::fromUtf8(b.label), edit);
         }
     };
-    auto* record = new QFormLayout;
-    addBoxes(record, recordBoxes);
+    // One form, so that the record's and the archive's boxes line up.
+    auto* form = new QFormLayout;
+    addBoxes(form, recordBoxes);
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
-    auto* archive = new QFormLayout;
-    addBoxes(archive, archiveBoxes);
+    form->addRow(line);
+    addBoxes(form, archiveBoxes);
     m_identification = new QLabel(QString::fromStdString(properties.identification), this);
     m_identification->setObjectName(QStringLiteral("LabelIdent"));
 
@@ -75,9 +76,7 @@ TRepProps::TRepProps(const DocumentProperties& properties, QWidget* owner) : QDi
     buttons->addWidget(cancel);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(record);
-    layout->addWidget(line);
-    layout->addLayout(archive);
+    layout->addLayout(form);
     layout->addWidget(m_identification);
     layout->addLayout(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(330, 0)));
