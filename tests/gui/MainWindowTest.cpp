@@ -2,6 +2,7 @@
 #include "app/TQuitFrm.h"
 #include "app/TVoktF_DocumentForm.h"
 #include "common/ScriptedPrompter.h"
+#include "documents/THBForm.h"
 #include "org/TOrgFrm.h"
 #include "support/TempDir.h"
 
@@ -13,14 +14,6 @@
 
 namespace zvit {
 
-namespace {
-
-Message later(const char* command)
-{
-    return Message::information(std::string("Команда «") + command + "» з'явиться в наступних версіях програми.");
-}
-
-}  // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -75,7 +68,10 @@ private slots:
                 card->reject();
             });
         } else if (expected == "Action_ShowReportsExecute") {
-            prompter.expect(later("Реєстр документів"));
+            test::onModal<THBForm>([&cardShown](THBForm* registry) {
+                cardShown = registry->windowTitle() == QStringLiteral("Реєстр документів");
+                registry->reject();
+            });
         }
         TVoktF_DocumentForm window(folder, m_clock, &prompter);
         QSignalSpy ran(&window, &TVoktF_DocumentForm::commandRun);
@@ -84,7 +80,7 @@ private slots:
         if (!expected.isEmpty())
             QCOMPARE(ran.at(0).at(0).toString(), expected);
         QVERIFY2(prompter.ok(), prompter.report().c_str());
-        QCOMPARE(cardShown, expected == "Action_ShowOrgExecute");
+        QCOMPARE(cardShown, !expected.isEmpty());
         QVERIFY(!window.findChild<QWidget*>("Panel2")->isVisibleTo(&window));
     }
 
@@ -157,8 +153,12 @@ private slots:
         QFETCH(bool, documentOpenAfter);
         ProgramFolder folder = freshFolder("1");
         ScriptedPrompter prompter;
+        bool registryShown = false;
         if (closeDocumentOnly)
-            prompter.expect(later("Реєстр документів"));
+            test::onModal<THBForm>([&registryShown](THBForm* registry) {
+                registryShown = true;
+                registry->reject();
+            });
         TVoktF_DocumentForm window(folder, m_clock, &prompter);
         int asked = 0;
         window.askQuit = [&] {
@@ -171,6 +171,7 @@ private slots:
         QCOMPARE(asked, 1);
         QCOMPARE(window.marks().open(), documentOpenAfter);
         QCOMPARE(Settings(folder.settingsFile()).readBool("SHOW_QUIT", true), !dontShowAgain);
+        QCOMPARE(registryShown, closeDocumentOnly);
         QVERIFY2(prompter.ok(), prompter.report().c_str());
     }
 

@@ -6,7 +6,10 @@
 #include "app/TQuitFrm.h"
 #include "app/TSplash_Form.h"
 #include "app/TToolsFrm.h"
+#include "documents/DocumentRegistry.h"
+#include "documents/DocumentRegistryWindow.h"
 #include "documents/DocumentSave.h"
+#include "documents/TDocVersions.h"
 #include "documents/HeaderPanels.h"
 #include "editing/RowsFooter.h"
 #include "editing/RowsGrid.h"
@@ -139,6 +142,7 @@ MainCommands::Handlers TVoktF_DocumentForm::makeHandlers()
     h["MenuEditClick"] = own(&TVoktF_DocumentForm::MenuEditClick);
     h["ToolButton15Click"] = own(&TVoktF_DocumentForm::ToolButton15Click);
     h["Action_RecalcExecute"] = own(&TVoktF_DocumentForm::Action_RecalcExecute);
+    h["ToolButton19Click"] = own(&TVoktF_DocumentForm::ToolButton19Click);
 
     // Commands that later work brings: each says what it will be.
     const std::pair<const char*, const char*> later[] = {
@@ -152,7 +156,6 @@ MainCommands::Handlers TVoktF_DocumentForm::makeHandlers()
         {"ToolButton8Click", "Друк документа"},
         {"ToolButton17Click", "Попередній перегляд документа"},
         {"ToolButton16Click", "Редагування бланку"},
-        {"ToolButton19Click", "Версії документа"},
         {"N6Click", "Додавання рядка"},
         {"N8Click", "Внесення даних"},
         {"N3Click", "Виділення всіх записів"},
@@ -349,7 +352,22 @@ void TVoktF_DocumentForm::Action_ShowReportsExecute()
     emit commandRun(QStringLiteral("Action_ShowReportsExecute"));
     if (SaveDocument(true, true))
         return;
-    notYetAvailable(QStringLiteral("Реєстр документів"));
+    for (auto [cursor, file] : {std::pair{&CardDS, "Card.dbf"}, std::pair{&OrgDS, "Org.dbf"},
+                                std::pair{&PersDS, "PhysPersons.dbf"}}) {
+        if (auto s = openTable(*cursor, file); !s) {
+            m_prompter->inform(Message::error(s.error().message));
+            return;
+        }
+    }
+    DocumentRegistry registry(m_database, m_files, m_settings, m_clock, *m_prompter);
+    THBForm list(*m_prompter, this);
+    DocumentRegistryWindow window(list, {m_database, registry, *m_prompter, m_clock, CardDS, OrgDS, PersDS, &DocDS});
+    int chosen = 0;
+    // The window closes itself before the document opens, so the registry is gone first.
+    window.openDocument = [&chosen](int docId) { chosen = docId; };
+    window.exec();
+    if (chosen > 0)
+        openDocument(chosen);
 }
 
 void TVoktF_DocumentForm::Action_ShowOrgExecute()

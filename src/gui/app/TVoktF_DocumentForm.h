@@ -102,6 +102,7 @@ public:
     void RadioGroup1Click(ReportType type);
     void ToolButton15Click();
     void Action_RecalcExecute();
+    void ToolButton19Click();
 
 signals:
     // A command that later work fills in ran (tests follow start-up through it).

@@ -6,6 +6,8 @@
 #include "documents/DocumentHeader.h"
 #include "documents/HeaderPanels.h"
 #include "documents/HeaderRefresh.h"
+#include "documents/TDocVersions.h"
+#include "store/Archive.h"
 #include "editing/RowsGrid.h"
 #include "org/TaxInspTexts.h"
 
@@ -107,6 +109,32 @@ bool TVoktF_DocumentForm::openDocument(int docId)
     ShowRowCount();
     QApplication::restoreOverrideCursor();
     return true;
+}
+
+void TVoktF_DocumentForm::ToolButton19Click()
+{
+    if (!m_marks.open())
+        return;
+    if (!TDocVersions::ShowVersions(Archive(m_files.archivePath(), m_clock), *m_prompter, m_marks.docId, this))
+        return;
+    // A version was made current: its rows replace the loose file; the header stays.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SuspendRowReactions(true);
+    DocDS.close();
+    Status taken = m_files.ExtractRowsFile(m_marks.docId);
+    if (taken && !fs::exists(m_files.rowsFile(m_marks.docId))) {
+        taken = makeError(ErrorCode::NotFound,
+                          "Не знайдено файл DB\\" + std::to_string(m_marks.docId) + ".dbf, що містить дані документа");
+    }
+    if (taken)
+        taken = openTable(DocDS, (std::to_string(m_marks.docId) + ".dbf").c_str());
+    SuspendRowReactions(false);
+    QApplication::restoreOverrideCursor();
+    if (!taken) {
+        m_prompter->inform(Message::error(taken.error().message));
+        return;
+    }
+    ShowRowCount();
 }
 
 void TVoktF_DocumentForm::RadioGroup1Click(ReportType type)
