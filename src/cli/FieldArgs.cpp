@@ -10,6 +10,9 @@ namespace zvit {
 
 namespace {
 
+
+}  // namespace
+
 std::string csvValue(const std::string& value)
 {
     if (value.find_first_of(",\"\r\n") == std::string::npos)
@@ -22,8 +25,6 @@ std::string csvValue(const std::string& value)
     }
     return quoted + "\"";
 }
-
-}  // namespace
 
 std::optional<long long> parseWholeNumber(std::string_view text)
 {

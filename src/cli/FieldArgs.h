@@ -19,6 +19,9 @@ struct FieldArg {
     std::string value;
 };
 
+// A value as one CSV cell: quoted when it holds a comma, a quote or a line break.
+std::string csvValue(const std::string& value);
+
 // Splits the words; a word without "=" or with nothing before it is refused.
 Result<std::vector<FieldArg>> parseFieldArgs(const CliArgs& words);
 

@@ -12,19 +12,6 @@ namespace zvit {
 
 namespace {
 
-std::string csv(const std::string& value)
-{
-    if (value.find_first_of(",\"\r\n") == std::string::npos)
-        return value;
-    std::string quoted = "\"";
-    for (char c : value) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 Result<DbfCursor> openRows(CliContext& context, const std::string& file, bool readOnly)
 {
     const fs::path path(file);
@@ -45,7 +32,7 @@ int show(CliContext& context, const std::string& file)
     for (int i = 0; i < count; ++i) {
         const RecordView row = rows->recordAt(i);
         for (std::size_t f = 0; f < fields.size(); ++f)
-            context.out << (f ? "," : "") << csv(row.display(static_cast<int>(f)));
+            context.out << (f ? "," : "") << csvValue(row.display(static_cast<int>(f)));
         context.out << "\n";
     }
     return 0;
