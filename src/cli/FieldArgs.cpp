@@ -8,11 +8,6 @@
 
 namespace zvit {
 
-namespace {
-
-
-}  // namespace
-
 std::string csvValue(const std::string& value)
 {
     if (value.find_first_of(",\"\r\n") == std::string::npos)
