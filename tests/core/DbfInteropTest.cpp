@@ -174,9 +174,9 @@ TEST(DbfInterop, EngineTablesReadTheSameInDbfread)
 
     ASSERT_EQ(fields.size(), kFields.size()) << out;
     for (std::size_t i = 0; i < kFields.size(); ++i) {
-        const DbfFieldSpec& spec = kFields[i];
-        EXPECT_EQ(fields[i], (std::vector<std::string>{spec.name, std::string(1, static_cast<char>(spec.kind)),
-                                                       std::to_string(spec.length), std::to_string(spec.decimals)}));
+        const DbfFieldSpec& definition = kFields[i];
+        EXPECT_EQ(fields[i], (std::vector<std::string>{definition.name, std::string(1, static_cast<char>(definition.kind)),
+                                                       std::to_string(definition.length), std::to_string(definition.decimals)}));
     }
     std::vector<std::vector<std::string>> liveRows, deletedRows;
     for (const Row& r : kRows)

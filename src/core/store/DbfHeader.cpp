@@ -151,11 +151,11 @@ Result<DbfHeader> parseDbfHeader(std::string_view bytes, std::uint64_t fileSize,
     return h;
 }
 
-Result<DbfHeader> makeDbfHeader(const std::vector<DbfFieldSpec>& specs)
+Result<DbfHeader> makeDbfHeader(const std::vector<DbfFieldSpec>& definitions)
 {
     DbfHeader h;
     int offset = 1;
-    for (const auto& s : specs) {
+    for (const auto& s : definitions) {
         if (s.name.empty() || s.name.size() > 10)
             return makeError(ErrorCode::Invalid, "Неприпустиме ім'я поля \"" + s.name + "\"");
         if (s.length <= 0 || s.length > maxLength(s.kind) || s.decimals < 0 ||

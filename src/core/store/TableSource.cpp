@@ -69,12 +69,12 @@ Result<std::vector<DbfFieldSpec>> parseFieldList(std::string_view text, const st
         const auto w = words(line);
         if (w.empty())
             continue;
-        DbfFieldSpec spec{std::string(w[0]), FieldKind::Character, 0, 0};
+        DbfFieldSpec definition{std::string(w[0]), FieldKind::Character, 0, 0};
         const bool kindOk = w.size() >= 3 && w[1].size() == 1 && std::string_view("CNFLD").find(w[1][0]) != std::string_view::npos;
-        if (!kindOk || !readInt(w[2], spec.length) || w.size() > 4 || (w.size() == 4 && !readInt(w[3], spec.decimals)))
+        if (!kindOk || !readInt(w[2], definition.length) || w.size() > 4 || (w.size() == 4 && !readInt(w[3], definition.decimals)))
             return makeError(ErrorCode::Invalid, sourceName + ": неправильний опис поля \"" + std::string(line) + "\"");
-        spec.kind = static_cast<FieldKind>(w[1][0]);
-        fields.push_back(std::move(spec));
+        definition.kind = static_cast<FieldKind>(w[1][0]);
+        fields.push_back(std::move(definition));
     }
     return fields;
 }
