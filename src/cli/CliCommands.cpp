@@ -35,7 +35,12 @@ const std::vector<CliCommand>& cliCommands()
          "doc delete DOCID          delete a document (asks; --yes answers)\n"
          "doc info DOCID            the registry record and the rows file in the archive\n"
          "doc versions DOCID        the current rows file and the kept versions\n"
-         "doc make-current DOCID VERSION   make a kept version the current rows file",
+         "doc make-current DOCID VERSION   make a kept version the current rows file\n"
+         "doc rows DOCID            the rows as CSV, field names first\n"
+         "doc add DOCID FIELD=TEXT ...   a new row, through the grid's value tests; prints its number\n"
+         "doc set DOCID ROW FIELD=TEXT ...   change row ROW (from 1) the same way\n"
+         "doc header DOCID KEY=VALUE ...   WORKSH WORKSUM DOCNP N9 KA TYPE(0-2) RUKINN..FIZTEL\n"
+         "doc recalc DOCID          refresh the header from the organisation card",
          true, runDocRegistry},
         {"rows",
          "rows show FILE            the rows of a rows file as CSV, a header line of field names first\n"

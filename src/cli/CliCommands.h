@@ -29,6 +29,9 @@ int runDocs(CliContext& context, const CliArgs& args);
 // isDocRegistryCommand tells them by their first word.
 bool isDocRegistryCommand(std::string_view word);
 int runDocRegistry(CliContext& context, const CliArgs& args);
+// The rows and header of one document: rows, add, set, header, recalc.
+bool isDocRowsCommand(std::string_view word);
+int runDocRows(CliContext& context, const CliArgs& args);
 int runRows(CliContext& context, const CliArgs& args);
 
 }  // namespace zvit

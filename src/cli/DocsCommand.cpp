@@ -225,6 +225,8 @@ bool isDocRegistryCommand(std::string_view word)
 int runDocRegistry(CliContext& context, const CliArgs& args)
 {
     const std::string word = args.empty() ? std::string() : args[0];
+    if (isDocRowsCommand(word))
+        return runDocRows(context, args);
     const bool oneNumber = args.size() == 2;
     if (!isDocRegistryCommand(word) || (word == "create" && args.size() < 5) || (word == "copy" && args.size() < 6) ||
         ((word == "delete" || word == "info" || word == "versions") && !oneNumber) ||

@@ -1,0 +1,278 @@
+// The document-level row and header commands: each opens the document as the window
+// does, changes it through the same handlers and saves it as a save without a question.
+#include "CliCommands.h"
+
+#include "FieldArgs.h"
+#include "app/SettingKeys.h"
+#include "documents/DocumentHeader.h"
+#include "documents/DocumentSave.h"
+#include "documents/HeaderRefresh.h"
+#include "documents/RowsFiles.h"
+#include "editing/BenefitPairs.h"
+#include "editing/RowReactions.h"
+#include "org/PersonNames.h"
+#include "org/TaxInspTexts.h"
+#include "store/DbfCursor.h"
+
+#include <map>
+#include <optional>
+
+namespace zvit {
+
+namespace {
+
+// An open document: its registry record, rows, header and row reactions.
+class OpenedDocument {
+public:
+    explicit OpenedDocument(CliContext& context)
+        : m_context(context),
+          m_files(context.folder.dataFolder(), context.settings, context.clock, context.prompter),
+          m_reactions(m_rows, m_names)
+    {
+    }
+    ~OpenedDocument()
+    {
+        // The archive holds the rows between uses: no loose file stays behind, unless a
+        // save failed and the loose file is the only place the change is.
+        m_rows.close();
+        if (m_docId > 0 && !m_saveFailed)
+            (void)removeFileIfExists(m_files.rowsFile(m_docId));
+    }
+
+    Status open(int docId)
+    {
+        const fs::path data = m_context.folder.dataFolder();
+        auto card = DbfCursor::open(m_context.database, data, "Card.dbf");
+        if (!card)
+            return card.error();
+        m_card = std::move(*card);
+        if (!m_card.locate("DOCID", static_cast<long long>(docId)))
+            return makeError(ErrorCode::NotFound, "Документ " + std::to_string(docId) + " не знайдено в реєстрі");
+        if (auto s = m_files.ExtractRowsFile(docId); !s)
+            return s;
+        m_docId = docId;
+        if (!fs::exists(m_files.rowsFile(docId)))
+            return makeError(ErrorCode::NotFound,
+                             "Не знайдено файл DB\\" + std::to_string(docId) + ".dbf, що містить дані документа");
+        auto rows = DbfCursor::open(m_context.database, data, std::to_string(docId) + ".dbf");
+        if (!rows)
+            return rows.error();
+        m_rows = std::move(*rows);
+        auto org = DbfCursor::open(m_context.database, data, "Org.dbf");
+        if (!org)
+            return org.error();
+        m_org = std::move(*org);
+        m_org.first();
+        auto persons = DbfCursor::open(m_context.database, data, "PhysPersons.dbf", {false, true});
+        if (persons)
+            m_names.load(*persons);
+
+        m_header = loadHeader(m_card.current());
+        m_header.personCount = m_card.text("KF");
+        RowContext rowContext;
+        rowContext.year = static_cast<int>(m_card.integer("CARDYEAR"));
+        rowContext.quarter = static_cast<int>(m_card.integer("PERIOD"));
+        rowContext.reportType = m_header.reportType.value_or(ReportType::Regular);
+        rowContext.byPassport = m_card.text("IS_DEL") == "1";
+        rowContext.decimalSeparator = '.';
+        m_reactions.setDocument(docId, m_org.text("EDRPOU"), rowContext);
+        m_reactions.setBenefitPairs([this]() -> const BenefitPairs* {
+            if (!m_pairs) {
+                if (auto loaded = BenefitPairs::load(m_context.database, m_context.folder.dataFolder()))
+                    m_pairs = std::move(*loaded);
+            }
+            return m_pairs ? &*m_pairs : nullptr;
+        });
+        m_reactions.SuspendRowReactions(true);
+        m_reactions.setAutoCalc(m_context.settings.readBool(keys::AutoCalc, true));
+        m_reactions.SuspendRowReactions(false);
+        return {};
+    }
+
+    Status save()
+    {
+        SaveRequest request;
+        request.docId = m_docId;
+        request.header = m_header;
+        request.header.rowCount = std::to_string(m_rows.recordCount());
+        request.totals = m_reactions.totals();
+        request.stamp = SaveStamp{m_context.clock.now().date, m_org.text("EDRPOU"), m_reactions.autoCalc(), '.'};
+        request.deleteLooseFile = true;
+        Status saved = saveDocument(m_card, m_rows, m_files, request);
+        m_saveFailed = !saved.ok();
+        return saved;
+    }
+
+    DbfCursor& rows() { return m_rows; }
+    DbfCursor& card() { return m_card; }
+    DbfCursor& org() { return m_org; }
+    RowReactions& reactions() { return m_reactions; }
+    HeaderValues& header() { return m_header; }
+
+private:
+    CliContext& m_context;
+    RowsFiles m_files;
+    DbfCursor m_card;
+    DbfCursor m_org;
+    DbfCursor m_rows;
+    PersonNames m_names;
+    std::optional<BenefitPairs> m_pairs;
+    RowReactions m_reactions;
+    HeaderValues m_header;
+    int m_docId = 0;
+    bool m_saveFailed = false;
+};
+
+int printRows(CliContext& context, OpenedDocument& doc)
+{
+    DbfCursor& rows = doc.rows();
+    const auto& fields = rows.fields();
+    for (std::size_t f = 0; f < fields.size(); ++f)
+        context.out << (f ? "," : "") << fields[f].name;
+    context.out << "\n";
+    const int count = rows.recordCount();
+    for (int i = 0; i < count; ++i) {
+        const RecordView row = rows.recordAt(i);
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            context.out << (f ? "," : "") << csvValue(row.display(static_cast<int>(f)));
+        context.out << "\n";
+    }
+    return 0;
+}
+
+// A new row (position < 0) or the row at a position, field by field in the order given.
+int writeRow(CliContext& context, OpenedDocument& doc, int position, const CliArgs& words)
+{
+    auto args = parseFieldArgs(words);
+    if (!args)
+        return context.fail(args.error().message);
+    if (args->empty())
+        return context.fail("немає значень FIELD=TEXT");
+    RowReactions& reactions = doc.reactions();
+    for (const FieldArg& arg : *args) {
+        if (!RowReactions::editable(arg.field, reactions.context().reportType))
+            return context.fail("поле " + arg.field + " не редагується в документі цього виду");
+    }
+    if (position < 0) {
+        reactions.insertRow();
+    } else if (position >= doc.rows().recordCount()) {
+        return context.fail("рядка " + std::to_string(position + 1) + " немає в документі");
+    } else if (auto s = reactions.editRow(position); !s) {
+        return context.fail(s.error().message);
+    }
+    for (const FieldArg& arg : *args) {
+        const ValueOutcome outcome = reactions.setFieldText(arg.field, arg.value, context.prompter);
+        if (outcome == ValueOutcome::Refused || outcome == ValueOutcome::Restored) {
+            reactions.cancelRow();
+            return context.fail(arg.field + "=" + arg.value + " не прийнято; документ не змінено");
+        }
+    }
+    if (auto s = reactions.postRow(); !s)
+        return context.fail(s.error().message);
+    if (auto s = doc.save(); !s)
+        return context.fail(s.error().message);
+    if (position < 0)
+        context.out << doc.rows().recordCount() << "\n";
+    return 0;
+}
+
+int writeHeaderValues(CliContext& context, OpenedDocument& doc, const CliArgs& words)
+{
+    auto args = parseFieldArgs(words);
+    if (!args)
+        return context.fail(args.error().message);
+    HeaderValues& h = doc.header();
+    const std::map<std::string, std::string*> boxes = {
+        {"WORKSH", &h.staffCount},        {"WORKSUM", &h.contractCount},  {"DOCNP", &h.portion},
+        {"N9", &h.debt},                  {"KA", &h.sheetCount},          {"RUKINN", &h.headTin},
+        {"RUKFIO", &h.headName},          {"RUKTEL", &h.headPhone},       {"GBINN", &h.accountantTin},
+        {"GBFIO", &h.accountantName},     {"GBTEL", &h.accountantPhone},  {"FIZINN", &h.individualTin},
+        {"FIZFIO", &h.individualName},    {"FIZTEL", &h.individualPhone},
+    };
+    for (const FieldArg& arg : *args) {
+        std::string key = arg.field;
+        for (char& c : key)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (key == "TYPE") {
+            if (arg.value != "0" && arg.value != "1" && arg.value != "2")
+                return context.fail("TYPE: 0, 1 або 2");
+            h.reportType = static_cast<ReportType>(arg.value[0] - '0');
+            doc.reactions().setReportType(*h.reportType);
+            if (*h.reportType == ReportType::Regular) {
+                // A regular report carries no correction marks.
+                doc.reactions().SuspendRowReactions(true);
+                const Status zeroed = doc.reactions().zeroMarks();
+                doc.reactions().SuspendRowReactions(false);
+                if (!zeroed)
+                    return context.fail(zeroed.error().message);
+            }
+            continue;
+        }
+        const auto box = boxes.find(key);
+        if (box == boxes.end())
+            return context.fail("невідомий ключ заголовка " + arg.field);
+        *box->second = arg.value;
+    }
+    if (auto s = doc.save(); !s)
+        return context.fail(s.error().message);
+    return 0;
+}
+
+int recalc(CliContext& context, OpenedDocument& doc)
+{
+    DbfCursor inspections;
+    TaxInspTexts texts(context.database, context.folder.dataFolder(), inspections);
+    auto people = refreshCardFromOrganisation(doc.card(), doc.org(), texts);
+    if (!people)
+        return context.fail(people.error().message);
+    HeaderValues& h = doc.header();
+    h.headTin = people->headTin;
+    h.headName = people->headName;
+    h.headPhone = people->headPhone;
+    h.accountantTin = people->accountantTin;
+    h.accountantName = people->accountantName;
+    h.accountantPhone = people->accountantPhone;
+    h.individualTin = people->individualTin;
+    h.individualName = people->individualName;
+    h.individualPhone = people->individualPhone;
+    if (auto s = doc.save(); !s)
+        return context.fail(s.error().message);
+    return 0;
+}
+
+}  // namespace
+
+bool isDocRowsCommand(std::string_view word)
+{
+    return word == "rows" || word == "add" || word == "set" || word == "header" || word == "recalc";
+}
+
+int runDocRows(CliContext& context, const CliArgs& args)
+{
+    const std::string word = args.empty() ? std::string() : args[0];
+    const auto docId = args.size() >= 2 ? parseWholeNumber(args[1]) : std::nullopt;
+    const bool fits = (word == "rows" && args.size() == 2) || (word == "recalc" && args.size() == 2) ||
+                      (word == "add" && args.size() >= 3) || (word == "header" && args.size() >= 3) ||
+                      (word == "set" && args.size() >= 4);
+    if (!isDocRowsCommand(word) || !fits || !docId)
+        return context.fail("usage: doc rows DOCID | doc add DOCID FIELD=TEXT ... | doc set DOCID ROW FIELD=TEXT ... "
+                            "| doc header DOCID KEY=VALUE ... | doc recalc DOCID");
+    OpenedDocument doc(context);
+    if (auto s = doc.open(static_cast<int>(*docId)); !s)
+        return context.fail(s.error().message);
+    if (word == "rows")
+        return printRows(context, doc);
+    if (word == "add")
+        return writeRow(context, doc, -1, CliArgs(args.begin() + 2, args.end()));
+    if (word == "set") {
+        const auto row = parseWholeNumber(args[2]);
+        if (!row || *row < 1)
+            return context.fail("ROW: номер рядка від 1");
+        return writeRow(context, doc, static_cast<int>(*row - 1), CliArgs(args.begin() + 3, args.end()));
+    }
+    if (word == "header")
+        return writeHeaderValues(context, doc, CliArgs(args.begin() + 2, args.end()));
+    return recalc(context, doc);
+}
+
+}  // namespace zvit
