@@ -125,6 +125,10 @@ TEST(RowValueTests, SignsRefusedOutsideTheirRangeExceptOldCorrections)
     RowContext context;
     EXPECT_EQ(texts(DocDSOZN_DOXSetText("x1", context)),
               std::vector<std::string>{"Помилка: 'x1' не є правильним цілим числом."});
+    // An old correcting document takes any sign, but not one that would wrap around.
+    RowContext old{2003, 1, ReportType::Correcting, false, '.'};
+    EXPECT_EQ(DocDSOZN_DOXSetText("4294967397", old).outcome, ValueOutcome::Refused);
+    EXPECT_EQ(DocDSOZN_DOXSetText("1000", old).value, 1000);
 }
 
 TEST(RowValueTests, DatesCheckedAgainstEachOtherAndTheQuarterEnd)

@@ -3,6 +3,7 @@
 #include "common/CodePage.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 
 namespace zvit {
@@ -44,7 +45,8 @@ SignCheck checkSign(std::string_view text, const RowContext& context, int low, i
     long long value = 0;
     if (!t.empty()) {
         const auto v = wholeNumber(t);
-        if (!v) {
+        // Beyond the range of a whole number of the field layer: not a number it can take.
+        if (!v || *v > INT32_MAX || *v < INT32_MIN) {
             r.outcome = ValueOutcome::Refused;
             r.messages.push_back(conversionError(t, "не є правильним цілим числом."));
             return r;
