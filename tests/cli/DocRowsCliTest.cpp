@@ -13,11 +13,7 @@ namespace fs = std::filesystem;
 using test::runCommand;
 using test::shellQuote;
 
-struct DocRun {
-    int code;
-    std::string out;
-    std::string err;
-};
+using DocRun = test::CliRun;
 
 std::string slurp(const fs::path& p)
 {
@@ -39,12 +35,7 @@ protected:
 
     DocRun run(const std::string& args)
     {
-        DocRun r;
-        // Standard error to a file of its own, so that the output holds only what the command prints.
-        r.code = runCommand("(" + shellQuote(ZVIT_CLI) + " " + args + " 2>" + shellQuote((dir / "err").string()) + ")",
-                            &r.out);
-        r.err = slurp(dir / "err");
-        return r;
+        return test::runSplit(ZVIT_CLI, args, dir / "err");
     }
     DocRun cli(const std::string& args) { return run("--home " + shellQuote(home.string()) + " " + args); }
     std::string archive() { return slurp(home / "DB" / "1DFData"); }

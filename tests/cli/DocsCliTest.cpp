@@ -17,11 +17,7 @@ namespace fs = std::filesystem;
 using test::runCommand;
 using test::shellQuote;
 
-struct CliRun {
-    int code;
-    std::string out;  // standard output
-    std::string err;  // standard error
-};
+using test::CliRun;
 
 std::vector<std::string> lines(const std::string& text)
 {
@@ -52,15 +48,8 @@ protected:
 
     CliRun cli(const std::string& args, bool withHome = true)
     {
-        const fs::path errFile = dir / "stderr";
-        CliRun r;
         const std::string homeWord = withHome ? "--home " + shellQuote(home.string()) + " " : std::string();
-        // Grouped, so that the runner's own 2>&1 does not take standard error back.
-        r.code = runCommand(
-            "{ " + shellQuote(ZVIT_CLI) + " " + homeWord + args + " 2>" + shellQuote(errFile.string()) + "; }", &r.out);
-        std::ifstream in(errFile, std::ios::binary);
-        r.err.assign(std::istreambuf_iterator<char>(in), {});
-        return r;
+        return test::runSplit(ZVIT_CLI, homeWord + args, dir / "stderr");
     }
 
     CliRun ok(const std::string& args)

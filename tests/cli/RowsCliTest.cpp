@@ -19,11 +19,7 @@ namespace fs = std::filesystem;
 using test::runCommand;
 using test::shellQuote;
 
-struct CliRun {
-    int code;
-    std::string out;
-    std::string err;
-};
+using test::CliRun;
 
 // A loose rows file made from the shipped template, worked on without a program folder.
 class RowsCli : public ::testing::Test {
@@ -36,14 +32,7 @@ protected:
 
     CliRun cli(const std::string& args)
     {
-        const fs::path errFile = dir / "stderr";
-        CliRun r;
-        r.code = runCommand("{ " + shellQuote(ZVIT_CLI) + " --home " + shellQuote((dir / "none").string()) + " " +
-                                args + " 2>" + shellQuote(errFile.string()) + "; }",
-                            &r.out);
-        std::ifstream in(errFile, std::ios::binary);
-        r.err.assign(std::istreambuf_iterator<char>(in), {});
-        return r;
+        return test::runSplit(ZVIT_CLI, "--home " + shellQuote((dir / "none").string()) + " " + args, dir / "stderr");
     }
 
     CliRun set(const std::string& words) { return cli("rows set " + shellQuote(file.string()) + " " + words); }

@@ -52,3 +52,23 @@ std::string shellQuote(const std::string& text)
 }
 
 }  // namespace zvit::test
+
+namespace zvit::test {
+
+CliRun runSplit(const std::string& program, const std::string& args, const std::filesystem::path& errFile)
+{
+    CliRun r;
+    // Grouped, so that the runner's own 2>&1 does not take standard error back.
+    r.code = runCommand("{ " + shellQuote(program) + " " + args + " 2>" + shellQuote(errFile.string()) + "; }", &r.out);
+    std::FILE* in = std::fopen(errFile.c_str(), "rb");
+    if (in) {
+        std::array<char, 4096> buf;
+        std::size_t n;
+        while ((n = std::fread(buf.data(), 1, buf.size(), in)) > 0)
+            r.err.append(buf.data(), n);
+        std::fclose(in);
+    }
+    return r;
+}
+
+}  // namespace zvit::test

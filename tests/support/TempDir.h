@@ -27,3 +27,18 @@ int runCommand(const std::string& command, std::string* output = nullptr);
 std::string shellQuote(const std::string& text);
 
 }  // namespace zvit::test
+
+namespace zvit::test {
+
+// What a command printed, standard output and standard error apart.
+struct CliRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+// Runs a program with its arguments (already quoted for the shell); standard error goes
+// through errFile so that out holds only standard output.
+CliRun runSplit(const std::string& program, const std::string& args, const std::filesystem::path& errFile);
+
+}  // namespace zvit::test
