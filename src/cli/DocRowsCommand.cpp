@@ -48,12 +48,9 @@ public:
         m_card = std::move(*card);
         if (!m_card.locate("DOCID", static_cast<long long>(docId)))
             return makeError(ErrorCode::NotFound, "Документ " + std::to_string(docId) + " не знайдено в реєстрі");
-        if (auto s = m_files.ExtractRowsFile(docId); !s)
-            return s;
         m_docId = docId;
-        if (!fs::exists(m_files.rowsFile(docId)))
-            return makeError(ErrorCode::NotFound,
-                             "Не знайдено файл DB\\" + std::to_string(docId) + ".dbf, що містить дані документа");
+        if (auto s = m_files.takeOut(docId); !s)
+            return s;
         auto rows = DbfCursor::open(m_context.database, data, std::to_string(docId) + ".dbf");
         if (!rows)
             return rows.error();

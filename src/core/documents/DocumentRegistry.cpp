@@ -129,12 +129,7 @@ Result<bool> DocumentRegistry::remove(DbfCursor& registry)
 
 Status DocumentRegistry::takeOut(int docId)
 {
-    if (auto s = m_files.ExtractRowsFile(docId); !s)
-        return s;
-    if (!isThere(m_files.rowsFile(docId)))
-        return makeError(ErrorCode::NotFound,
-                         "Не знайдено файл DB\\" + std::to_string(docId) + ".dbf, що містить дані документа");
-    return {};
+    return m_files.takeOut(docId);
 }
 
 Result<OpenedDocument> DocumentRegistry::open(DbfCursor& registry, DbfCursor& organisation)

@@ -65,6 +65,17 @@ Status RowsFiles::StoreRowsFile(int docId, bool deleteAfter)
     return removeFileIfExists(loose);
 }
 
+Status RowsFiles::takeOut(int docId)
+{
+    if (auto s = ExtractRowsFile(docId); !s)
+        return s;
+    std::error_code ec;
+    if (!fs::exists(rowsFile(docId), ec))
+        return makeError(ErrorCode::NotFound,
+                         "Не знайдено файл DB\\" + std::to_string(docId) + ".dbf, що містить дані документа");
+    return {};
+}
+
 Status RowsFiles::ExtractRowsFile(int docId)
 {
     Archive archive(archivePath(), m_clock);

@@ -32,6 +32,9 @@ public:
     // Takes the current entry out over the loose file. Without an entry nothing happens;
     // the caller finds out by looking for the loose file.
     Status ExtractRowsFile(int docId);
+    // Extracts the rows file and insists on it: without a loose file afterwards gives
+    // ErrorCode::NotFound with the message the user is shown.
+    Status takeOut(int docId);
     // Deletes the current entry; the document's versions stay. A missing entry is no error.
     Status RemoveRowsFile(int docId);
 

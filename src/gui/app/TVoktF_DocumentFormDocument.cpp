@@ -4,6 +4,7 @@
 
 #include "app/SettingKeys.h"
 #include "documents/DocumentHeader.h"
+#include "documents/DocumentRegistry.h"
 #include "documents/HeaderPanels.h"
 #include "documents/HeaderRefresh.h"
 #include "documents/TDocVersions.h"
@@ -63,20 +64,20 @@ bool TVoktF_DocumentForm::openDocument(int docId)
         return stop(s.error().message);
     if (!CardDS.locate("DOCID", static_cast<long long>(docId)))
         return stop("Документ " + std::to_string(docId) + " не знайдено в реєстрі.");
-    if (auto s = m_files.ExtractRowsFile(docId); !s)
+    if (auto s = m_files.takeOut(docId); !s)
         return stop(s.error().message);
-    if (!fs::exists(m_files.rowsFile(docId)))
-        return stop("Не знайдено файл DB\\" + std::to_string(docId) + ".dbf, що містить дані документа");
     DocDS.close();
     if (auto s = openTable(DocDS, (std::to_string(docId) + ".dbf").c_str()); !s)
         return stop(s.error().message);
 
-    if (m_rows->autoCalc() && DocDS.recordCount() > 200 && m_settings.readBool(keys::DisableCalc, true)) {
+    const AutoCalcOnOpen recalculation =
+        autoCalcOnOpen(m_rows->autoCalc(), DocDS.recordCount(), m_settings.readBool(keys::DisableCalc, true));
+    if (recalculation.switchOff) {
         m_rows->setAutoCalc(false);
         m_commands->action("ToolButton15")->setChecked(false);
         (void)m_settings.writeBool(keys::AutoCalc, false);
     }
-    if (!m_rows->autoCalc())
+    if (recalculation.warn)
         m_prompter->inform(Message::warning("Увага! Автоперерахунок вимкнено!"));
 
     const int quarter = static_cast<int>(CardDS.integer("PERIOD"));
@@ -121,11 +122,7 @@ void TVoktF_DocumentForm::ToolButton19Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SuspendRowReactions(true);
     DocDS.close();
-    Status taken = m_files.ExtractRowsFile(m_marks.docId);
-    if (taken && !fs::exists(m_files.rowsFile(m_marks.docId))) {
-        taken = makeError(ErrorCode::NotFound,
-                          "Не знайдено файл DB\\" + std::to_string(m_marks.docId) + ".dbf, що містить дані документа");
-    }
+    Status taken = m_files.takeOut(m_marks.docId);
     if (taken)
         taken = openTable(DocDS, (std::to_string(m_marks.docId) + ".dbf").c_str());
     SuspendRowReactions(false);
