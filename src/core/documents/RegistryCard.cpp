@@ -96,6 +96,21 @@ void fillCard(DbfCursor& registry, const CardStamp& stamp, bool byPassport, cons
         fillAccountant(registry, org);
 }
 
+void fillImportCard(DbfCursor& registry, const CardStamp& stamp, bool marked, const OrganisationSnapshot& org)
+{
+    fillCommon(registry, stamp, org);
+    registry.setText("COMMENT", "Форма 1ДФ");
+    registry.setText("STATUS", "Звітний");
+    registry.setText("OZNAKA", marked ? "X" : "");
+    if (org.legalEntity) {
+        fillHead(registry, org);
+        fillAccountant(registry, org);
+        return;
+    }
+    registry.setText("FIZFIO", org.leadFio);
+    registry.setText("FIZTEL", org.leadTelW);
+}
+
 void fillCopyCard(DbfCursor& registry, const CardStamp& stamp, const CopiedCard& source,
                   const OrganisationSnapshot& org)
 {

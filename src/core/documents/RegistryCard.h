@@ -42,6 +42,10 @@ struct CardStamp {
 // number differs from the head's.
 void fillCard(DbfCursor& registry, const CardStamp& stamp, bool byPassport, const OrganisationSnapshot& org);
 
+// An imported document's record: the organisation's head and chief accountant for a legal
+// entity, the head alone in the FIZ fields for an individual; OZNAKA "X" when marked.
+void fillImportCard(DbfCursor& registry, const CardStamp& stamp, bool marked, const OrganisationSnapshot& org);
+
 // A copy's record: name, status and identification kind as the source's; an individual's
 // head goes to RUKFIO and RUKTEL only.
 struct CopiedCard {

@@ -515,6 +515,14 @@ void DbfCursor::setDate(int field, std::optional<Date> value)
 
 void DbfCursor::setNull(int field) { field_codec::putBlank(bufferField(field), fieldAt(field)); }
 
+void DbfCursor::setStored(int field, std::string_view stored)
+{
+    const DbfField& f = fieldAt(field);
+    if (stored.size() != static_cast<std::size_t>(f.length))
+        throw DbfError("Неправильна довжина значення для поля " + f.name);
+    std::memcpy(bufferField(field), stored.data(), stored.size());
+}
+
 void DbfCursor::setRecordBytes(std::string_view bytes)
 {
     requireEditing();

@@ -126,6 +126,8 @@ public:
     void setBoolean(int field, bool value);
     void setDate(int field, std::optional<Date> value);
     void setNull(int field);
+    // The field's bytes as another record stores them; exactly the field's width.
+    void setStored(int field, std::string_view stored);
     // Copies the whole record image (deletion mark included) into the buffer.
     void setRecordBytes(std::string_view bytes);
 

@@ -30,6 +30,8 @@ public:
     bool isNull(int field) const;
     std::string text(int field) const;
     std::string_view bytes(int field) const;
+    // The field exactly as stored, padding included.
+    std::string_view stored(int field) const { return slice(field); }
     long long integer(int field) const;
     double number(int field) const;
     // The number times 10^scale, exact (amount sums are kept this way).
