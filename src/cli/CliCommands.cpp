@@ -40,7 +40,9 @@ const std::vector<CliCommand>& cliCommands()
          "doc add DOCID FIELD=TEXT ...   a new row, through the grid's value tests; prints its number\n"
          "doc set DOCID ROW FIELD=TEXT ...   change row ROW (from 1) the same way\n"
          "doc header DOCID KEY=VALUE ...   WORKSH WORKSUM DOCNP N9 KA TYPE(0-2) RUKINN..FIZTEL\n"
-         "doc recalc DOCID          refresh the header from the organisation card",
+         "doc recalc DOCID          refresh the header from the organisation card\n"
+         "doc export DOCID --to DIR   the tax-authority file DA... in DIR; prints its full path\n"
+         "doc import FILE --year Y --quarter Q   a tax-authority file as a new document; prints its DOCID",
          true, runDocRegistry},
         {"rows",
          "rows show FILE            the rows of a rows file as CSV, a header line of field names first\n"

@@ -227,6 +227,8 @@ int runDocRegistry(CliContext& context, const CliArgs& args)
     const std::string word = args.empty() ? std::string() : args[0];
     if (isDocRowsCommand(word))
         return runDocRows(context, args);
+    if (isDocExchangeCommand(word))
+        return runDocExchange(context, args);
     const bool oneNumber = args.size() == 2;
     if (!isDocRegistryCommand(word) || (word == "create" && args.size() < 5) || (word == "copy" && args.size() < 6) ||
         ((word == "delete" || word == "info" || word == "versions") && !oneNumber) ||

@@ -1,0 +1,108 @@
+// The tax-authority file from the command line: a document exported into a folder, a
+// file imported as a new document.
+#include "CliCommands.h"
+
+#include "FieldArgs.h"
+#include "OpenedDocument.h"
+#include "documents/OrganisationSnapshot.h"
+#include "exchange/TaxFile.h"
+#include "exchange/TaxFileExport.h"
+#include "exchange/TaxFileImport.h"
+#include "org/TaxInspTexts.h"
+
+namespace zvit {
+
+namespace {
+
+const char* const kUsage = "usage: doc export DOCID --to DIR | doc import FILE --year Y --quarter Q";
+
+int exportDocument(CliContext& context, const CliArgs& args)
+{
+    const auto docId = parseWholeNumber(args[1]);
+    if (!docId || args[2] != "--to")
+        return context.fail(kUsage);
+    const fs::path folder = args[3];
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return context.fail("теки " + folder.string() + " немає");
+
+    OpenedDocument doc(context);
+    if (auto s = doc.open(static_cast<int>(*docId)); !s)
+        return context.fail(s.error().message);
+    DbfCursor inspections;
+    TaxInspTexts texts(context.database, context.folder.dataFolder(), inspections);
+    const auto inspection = organisationInspectionNumber(doc.org(), texts);
+    if (!inspection)
+        return context.fail(inspection.error().message);
+    if (*inspection == 0)
+        return context.fail(missingInspectionMessage().text);
+    const auto portion = tax_file::wholeNumber(doc.header().portion);
+    if (!portion)
+        return context.fail(portion.error().message);
+
+    TaxFileExportRequest request;
+    request.templateFile = context.folder.exportTemplate();
+    request.folder = fs::absolute(folder);
+    request.docId = doc.docId();
+    request.quarter = static_cast<int>(doc.card().integer("PERIOD"));
+    request.year = static_cast<int>(doc.card().integer("CARDYEAR"));
+    request.portion = *portion;
+    request.inspection = *inspection;
+    request.reportType = doc.reactions().context().reportType;
+    request.footerSumsActive = doc.reactions().autoCalc();
+    const auto file = exportTaxFile(context.database, doc.rows(), doc.card(), doc.org(), request, context.prompter);
+    if (!file)
+        return context.fail(file.error().message);
+    context.out << file->string() << "\n";
+    return 0;
+}
+
+int importFile(CliContext& context, const CliArgs& args)
+{
+    std::optional<long long> year, quarter;
+    for (std::size_t i = 2; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--year")
+            year = parseWholeNumber(args[i + 1]);
+        else if (args[i] == "--quarter")
+            quarter = parseWholeNumber(args[i + 1]);
+        else
+            return context.fail(kUsage);
+    }
+    if (!year || !quarter)
+        return context.fail(kUsage);
+
+    const fs::path data = context.folder.dataFolder();
+    DbfCursor organisation, inspections;
+    const auto org = OrganisationSnapshot::read(context.database, data, organisation, inspections);
+    if (!org)
+        return context.fail(org.error().message);
+    auto file = openTaxFileForImport(context.database, args[1], org->edrpou);
+    if (!file)
+        return context.fail(file.error().message);
+    auto card = DbfCursor::open(context.database, data, "Card.dbf");
+    if (!card)
+        return context.fail(card.error().message);
+    RowsFiles files(data, context.settings, context.clock, context.prompter);
+    const TaxFileImportRequest request{static_cast<int>(*year), static_cast<int>(*quarter),
+                                       context.clock.now().date};
+    const auto docId = importTaxFile(context.database, *file, *card, files, *org, request, context.prompter);
+    if (!docId)
+        return context.fail(docId.error().message);
+    context.out << *docId << "\n";
+    return 0;
+}
+
+}  // namespace
+
+bool isDocExchangeCommand(std::string_view word) { return word == "export" || word == "import"; }
+
+int runDocExchange(CliContext& context, const CliArgs& args)
+{
+    if (args.size() == 4 && args[0] == "export")
+        return exportDocument(context, args);
+    if (args.size() == 6 && args[0] == "import")
+        return importFile(context, args);
+    return context.fail(kUsage);
+}
+
+}  // namespace zvit

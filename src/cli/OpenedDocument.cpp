@@ -1,0 +1,84 @@
+#include "OpenedDocument.h"
+
+#include "app/SettingKeys.h"
+#include "documents/DocumentSave.h"
+
+namespace zvit {
+
+OpenedDocument::OpenedDocument(CliContext& context)
+    : m_context(context),
+      m_files(context.folder.dataFolder(), context.settings, context.clock, context.prompter),
+      m_reactions(m_rows, m_names)
+{
+}
+
+OpenedDocument::~OpenedDocument()
+{
+    // The archive holds the rows between uses.
+    m_rows.close();
+    if (m_docId > 0 && !m_saveFailed)
+        (void)removeFileIfExists(m_files.rowsFile(m_docId));
+}
+
+Status OpenedDocument::open(int docId)
+{
+    const fs::path data = m_context.folder.dataFolder();
+    auto card = DbfCursor::open(m_context.database, data, "Card.dbf");
+    if (!card)
+        return card.error();
+    m_card = std::move(*card);
+    if (!m_card.locate("DOCID", static_cast<long long>(docId)))
+        return makeError(ErrorCode::NotFound, "Документ " + std::to_string(docId) + " не знайдено в реєстрі");
+    m_docId = docId;
+    if (auto s = m_files.takeOut(docId); !s)
+        return s;
+    auto rows = DbfCursor::open(m_context.database, data, std::to_string(docId) + ".dbf");
+    if (!rows)
+        return rows.error();
+    m_rows = std::move(*rows);
+    auto org = DbfCursor::open(m_context.database, data, "Org.dbf");
+    if (!org)
+        return org.error();
+    m_org = std::move(*org);
+    m_org.first();
+    auto persons = DbfCursor::open(m_context.database, data, "PhysPersons.dbf", {false, true});
+    if (persons)
+        m_names.load(*persons);
+
+    m_header = loadHeader(m_card.current());
+    m_header.personCount = m_card.text("KF");
+    RowContext rowContext;
+    rowContext.year = static_cast<int>(m_card.integer("CARDYEAR"));
+    rowContext.quarter = static_cast<int>(m_card.integer("PERIOD"));
+    rowContext.reportType = m_header.reportType.value_or(ReportType::Regular);
+    rowContext.byPassport = m_card.text("IS_DEL") == "1";
+    rowContext.decimalSeparator = '.';
+    m_reactions.setDocument(docId, m_org.text("EDRPOU"), rowContext);
+    m_reactions.setBenefitPairs([this]() -> const BenefitPairs* {
+        if (!m_pairs) {
+            if (auto loaded = BenefitPairs::load(m_context.database, m_context.folder.dataFolder()))
+                m_pairs = std::move(*loaded);
+        }
+        return m_pairs ? &*m_pairs : nullptr;
+    });
+    m_reactions.SuspendRowReactions(true);
+    m_reactions.setAutoCalc(m_context.settings.readBool(keys::AutoCalc, true));
+    m_reactions.SuspendRowReactions(false);
+    return {};
+}
+
+Status OpenedDocument::save()
+{
+    SaveRequest request;
+    request.docId = m_docId;
+    request.header = m_header;
+    request.header.rowCount = std::to_string(m_rows.recordCount());
+    request.totals = m_reactions.totals();
+    request.stamp = SaveStamp{m_context.clock.now().date, m_org.text("EDRPOU"), m_reactions.autoCalc(), '.'};
+    request.deleteLooseFile = true;
+    Status saved = saveDocument(m_card, m_rows, m_files, request);
+    m_saveFailed = !saved.ok();
+    return saved;
+}
+
+}  // namespace zvit

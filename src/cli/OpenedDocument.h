@@ -1,0 +1,51 @@
+#pragma once
+
+#include "CliContext.h"
+#include "documents/DocumentHeader.h"
+#include "documents/RowsFiles.h"
+#include "editing/BenefitPairs.h"
+#include "editing/RowReactions.h"
+#include "org/PersonNames.h"
+#include "store/DbfCursor.h"
+
+#include <optional>
+
+namespace zvit {
+
+// An open document of the command line, as the main window opens one: its registry
+// record, its rows taken out of the archive, its header and row reactions. The loose
+// rows file is removed again when the object goes, unless a save failed and the loose
+// file is the only place the change is.
+class OpenedDocument {
+public:
+    explicit OpenedDocument(CliContext& context);
+    ~OpenedDocument();
+    OpenedDocument(const OpenedDocument&) = delete;
+    OpenedDocument& operator=(const OpenedDocument&) = delete;
+
+    Status open(int docId);
+    // Saves as a save without a question does, closing the document.
+    Status save();
+
+    int docId() const { return m_docId; }
+    DbfCursor& rows() { return m_rows; }
+    DbfCursor& card() { return m_card; }
+    DbfCursor& org() { return m_org; }
+    RowReactions& reactions() { return m_reactions; }
+    HeaderValues& header() { return m_header; }
+
+private:
+    CliContext& m_context;
+    RowsFiles m_files;
+    DbfCursor m_card;
+    DbfCursor m_org;
+    DbfCursor m_rows;
+    PersonNames m_names;
+    std::optional<BenefitPairs> m_pairs;
+    RowReactions m_reactions;
+    HeaderValues m_header;
+    int m_docId = 0;
+    bool m_saveFailed = false;
+};
+
+}  // namespace zvit
