@@ -47,6 +47,19 @@ fs::path temporarySibling(const fs::path& target)
     return target.parent_path() / name;
 }
 
+Status syncFile(const fs::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return ioError(errno, "Не вдалося відкрити файл", path);
+    const bool synced = ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!synced)
+        return ioError(err, "Помилка запису файлу", path);
+    return {};
+}
+
 Status replaceFile(const fs::path& from, const fs::path& to)
 {
     if (std::rename(from.c_str(), to.c_str()) != 0)

@@ -31,6 +31,9 @@ Status writeFileAtomically(const fs::path& target, std::string_view bytes);
 // A unique temporary name in the folder of the target, for writers that need a path.
 fs::path temporarySibling(const fs::path& target);
 
+// Puts what the system holds of a written file onto the disk (before it replaces another).
+Status syncFile(const fs::path& path);
+
 // Renames with the guarantee of rename(2): the target is replaced in one step.
 Status replaceFile(const fs::path& from, const fs::path& to);
 

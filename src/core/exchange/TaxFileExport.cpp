@@ -248,6 +248,8 @@ Result<fs::path> exportTaxFile(Database& database, DbfCursor& rows, DbfCursor& r
     if (done)
         done = zeroEmptyPhones(organisation);
     if (done)
+        done = syncFile(temporary);
+    if (done)
         done = replaceFile(temporary, target);
     if (!done) {
         (void)removeFileIfExists(temporary);
