@@ -143,16 +143,16 @@ MainCommands::Handlers TVoktF_DocumentForm::makeHandlers()
     h["ToolButton15Click"] = own(&TVoktF_DocumentForm::ToolButton15Click);
     h["Action_RecalcExecute"] = own(&TVoktF_DocumentForm::Action_RecalcExecute);
     h["ToolButton19Click"] = own(&TVoktF_DocumentForm::ToolButton19Click);
+    h["Action_Exp1DFExecute"] = own(&TVoktF_DocumentForm::Action_Exp1DFExecute);
+    h["Action_Imp1DFExecute"] = own(&TVoktF_DocumentForm::Action_Imp1DFExecute);
 
     // Commands that later work brings: each says what it will be.
     const std::pair<const char*, const char*> later[] = {
         {"ToolButton21Click", "Перевірка документа"},
-        {"Action_Imp1DFExecute", "Імпорт файлу 1ДФ"},
         {"N13Click", "Імпорт з версії 1.х"},
         {"ToolButton13Click", "Експорт в MS Word"},
         {"MSExcel1Click", "Експорт в MS Excel"},
         {"Action_PCKSaveExecute", "Створення пакету звітності"},
-        {"Action_Exp1DFExecute", "Експорт в формат ДПІ"},
         {"ToolButton8Click", "Друк документа"},
         {"ToolButton17Click", "Попередній перегляд документа"},
         {"ToolButton16Click", "Редагування бланку"},

@@ -10,6 +10,7 @@
 #include "store/ProgramFolder.h"
 
 #include "app/TBaseFrm.h"
+#include "documents/PeriodChoice.h"
 #include "documents/RowsFiles.h"
 #include "editing/BenefitPairs.h"
 #include "editing/RowReactions.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+class QFileDialog;
 class QLabel;
 class QPushButton;
 class QToolBar;
@@ -83,6 +85,11 @@ public:
 
     // The quit dialog of the close sequence; tests put their own answer here.
     std::function<QuitChoice()> askQuit;
+    // The dialogs of the tax-authority file; empty ones show the window's own, tests put
+    // their answers here. Nothing means the user cancelled.
+    std::function<std::optional<QString>()> chooseExportFolder;
+    std::function<std::optional<QString>()> chooseImportFile;
+    std::function<std::optional<PeriodChoice>()> chooseImportPeriod;
     // What a handler that later work replaces says meanwhile.
     void notYetAvailable(const QString& command);
 
@@ -103,6 +110,8 @@ public:
     void ToolButton15Click();
     void Action_RecalcExecute();
     void ToolButton19Click();
+    void Action_Exp1DFExecute();
+    void Action_Imp1DFExecute();
 
 signals:
     // A command that later work fills in ran (tests follow start-up through it).
@@ -120,6 +129,7 @@ private:
     Status openTable(DbfCursor& cursor, const char* fileName);
     const BenefitPairs* benefitPairs();
     void setStatusPanels(const std::string& organisation, int quarter, int year);
+    std::optional<QString> askImportFile();
 
     ProgramFolder m_folder;
     const Clock& m_clock;
@@ -140,6 +150,7 @@ private:
     HeaderPanels* m_header = nullptr;
     RowsGrid* m_grid = nullptr;
     QLabel* m_statusPanels[4] = {};
+    QFileDialog* m_importDialog = nullptr;  // kept: it remembers its folder between imports
 };
 
 }  // namespace zvit
