@@ -345,6 +345,16 @@ TEST_F(TaxFileTest, AFailedExportKeepsTheEarlierFile)
     ASSERT_FALSE(failed.ok());
     EXPECT_NE(failed.error().message.find("S_DOX"), std::string::npos) << failed.error().message;
 
+    // A row whose own number a reader would take for a service record.
+    ASSERT_TRUE(doc.edit().ok());
+    doc.setText("S_DOX", "1.00");
+    doc.setInteger("NP", 99995);
+    ASSERT_TRUE(doc.post().ok());
+    const auto serviceNumber = exportDocument(request(ReportType::Correcting));
+    ASSERT_FALSE(serviceNumber.ok());
+    EXPECT_EQ(serviceNumber.error().message,
+              "Рядок 1: номер 99995 не може бути у файлі, номери від 99991 належать службовим записам.");
+
     // A template that is not there.
     TaxFileExportRequest noTemplate = request();
     noTemplate.templateFile = dir / "nowhere.Tmpl";

@@ -93,6 +93,7 @@ Result<Amounts> writeRecords(DbfCursor& file, DbfCursor& rows, const Stamp& stam
         return copy.error();
     FileBuilder builder(file, stamp);
     const int tin = rows.field("TIN");
+    const int npField = rows.field("NP");
     std::array<int, 4> amount{};
     for (std::size_t i = 0; i < amount.size(); ++i)
         amount[i] = rows.field(kAmountFields[i]);
@@ -107,6 +108,13 @@ Result<Amounts> writeRecords(DbfCursor& file, DbfCursor& rows, const Stamp& stam
             std::optional<long long> np;
             if (request.reportType == ReportType::Regular)
                 np = counter++;
+            // A reader takes such numbers for service records and would drop the row.
+            if (np.value_or(row.integer(npField)) >= tax_file::kFirstServiceNp)
+                return makeError(ErrorCode::Invalid, "Рядок " + std::to_string(i + 1) + ": номер " +
+                                                         std::to_string(np.value_or(row.integer(npField))) +
+                                                         " не може бути у файлі, номери від " +
+                                                         std::to_string(tax_file::kFirstServiceNp) +
+                                                         " належать службовим записам.");
             if (auto s = builder.addRow(row, *copy, np); !s)
                 return s.error();
             for (std::size_t a = 0; a < sums.size(); ++a)
@@ -144,6 +152,7 @@ Result<Amounts> buildFile(Database& database, const fs::path& temporary, DbfCurs
         return opened.error();
     DbfCursor file = std::move(*opened);
     file.table().beginBulk();
+    file.table().reserveRecords(static_cast<std::size_t>(rows.recordCount()) + 3);
     Result<Amounts> written = makeError(ErrorCode::Invalid, "");
     try {
         written = writeRecords(file, rows, stamp, people, request, registryTotals, prompter);

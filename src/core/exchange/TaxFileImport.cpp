@@ -64,6 +64,7 @@ Status fillRowsFile(Database& database, DbfCursor& file, RowsFiles& files, int d
     if (!copy)
         return copy.error();
     rows.table().beginBulk();
+    rows.table().reserveRecords(static_cast<std::size_t>(file.recordCount()));
     Status written;
     try {
         written = writeRows(file, rows, *copy, docId, request, prompter);

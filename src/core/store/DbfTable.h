@@ -53,6 +53,8 @@ public:
 
     Status writeRecord(std::uint32_t recNo, std::string_view bytes);
     Result<std::uint32_t> appendRecord(std::string_view bytes);
+    // Makes room for `count` more records at once, when the caller knows how many follow.
+    void reserveRecords(std::size_t count) { m_records.reserve((physicalCount() + count) * recordSize()); }
     Status setDeleted(std::uint32_t recNo, bool deleted);
     // Removes every record; needs an exclusive open.
     Status empty();

@@ -48,14 +48,16 @@ Result<FieldCopy> FieldCopy::byName(const std::vector<DbfField>& from, const std
 void FieldCopy::apply(const RecordView& source, DbfCursor& target) const
 {
     for (const Pair& p : m_pairs) {
+        // Stored bytes carry an empty value over as they are.
+        if (p.way == Way::Stored) {
+            target.setStored(p.to, source.stored(p.from));
+            continue;
+        }
         if (source.isNull(p.from)) {
             target.setNull(p.to);
             continue;
         }
         switch (p.way) {
-        case Way::Stored:
-            target.setStored(p.to, source.stored(p.from));
-            break;
         case Way::Bytes:
             target.setBytes(p.to, source.bytes(p.from));
             break;
@@ -63,6 +65,7 @@ void FieldCopy::apply(const RecordView& source, DbfCursor& target) const
             target.setScaled(p.to, source.scaled(p.from, p.fromDecimals), p.fromDecimals);
             break;
         case Way::Text:
+        case Way::Stored:
             target.setText(p.to, source.display(p.from));
             break;
         }

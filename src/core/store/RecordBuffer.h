@@ -26,10 +26,10 @@ public:
     void resize(std::size_t size);
     void append(std::string_view bytes);
     void clear() { m_size = 0; }
-
-private:
+    // Room for `capacity` bytes in all, so that appends up to it do not move the block.
     void reserve(std::size_t capacity);
 
+private:
     char* m_data = nullptr;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
