@@ -43,6 +43,22 @@ void fillAccountant(DbfCursor& registry, const OrganisationSnapshot& org)
     registry.setText("GBTEL", org.chiefAccTe);
 }
 
+// What every new document's record says of the people, created or imported: the head
+// and the chief accountant of a legal entity, an individual's head in the FIZ fields.
+void fillNewDocument(DbfCursor& registry, const CardStamp& stamp, const OrganisationSnapshot& org)
+{
+    fillCommon(registry, stamp, org);
+    registry.setText("COMMENT", "Форма 1ДФ");
+    registry.setText("STATUS", "Звітний");
+    if (org.legalEntity) {
+        fillHead(registry, org);
+        fillAccountant(registry, org);
+        return;
+    }
+    registry.setText("FIZFIO", org.leadFio);
+    registry.setText("FIZTEL", org.leadTelW);
+}
+
 }  // namespace
 
 Result<DocumentNumbers> nextDocumentNumbers(DbfCursor& registry, int quarter)
@@ -81,34 +97,16 @@ std::string periodDate(int year, int quarter)
 
 void fillCard(DbfCursor& registry, const CardStamp& stamp, bool byPassport, const OrganisationSnapshot& org)
 {
-    fillCommon(registry, stamp, org);
-    registry.setText("COMMENT", "Форма 1ДФ");
-    registry.setText("STATUS", "Звітний");
+    fillNewDocument(registry, stamp, org);
     registry.setText("IS_DEL", byPassport ? "1" : "0");
-    if (org.legalEntity) {
-        fillHead(registry, org);
-        fillAccountant(registry, org);
-        return;
-    }
-    registry.setText("FIZFIO", org.leadFio);
-    registry.setText("FIZTEL", org.leadTelW);
-    if (org.chiefAccIn != org.leadIndTax)
+    if (!org.legalEntity && org.chiefAccIn != org.leadIndTax)
         fillAccountant(registry, org);
 }
 
 void fillImportCard(DbfCursor& registry, const CardStamp& stamp, bool marked, const OrganisationSnapshot& org)
 {
-    fillCommon(registry, stamp, org);
-    registry.setText("COMMENT", "Форма 1ДФ");
-    registry.setText("STATUS", "Звітний");
+    fillNewDocument(registry, stamp, org);
     registry.setText("OZNAKA", marked ? "X" : "");
-    if (org.legalEntity) {
-        fillHead(registry, org);
-        fillAccountant(registry, org);
-        return;
-    }
-    registry.setText("FIZFIO", org.leadFio);
-    registry.setText("FIZTEL", org.leadTelW);
 }
 
 void fillCopyCard(DbfCursor& registry, const CardStamp& stamp, const CopiedCard& source,

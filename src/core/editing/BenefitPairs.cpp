@@ -1,5 +1,6 @@
 #include "editing/BenefitPairs.h"
 
+#include "common/TextTrim.h"
 #include "store/DbfCursor.h"
 
 #include <algorithm>
@@ -8,15 +9,6 @@
 namespace zvit {
 
 namespace {
-
-std::string_view strip(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
 
 std::optional<long long> number(std::string_view s)
 {
@@ -54,8 +46,8 @@ BenefitPairs BenefitPairs::fromPairs(const std::vector<std::pair<int, int>>& lis
 
 std::optional<Message> BenefitPairs::CheckDoxPilg(std::string_view dText, std::string_view pText) const
 {
-    const std::string_view d = strip(dText);
-    std::string_view p = strip(pText);
+    const std::string_view d = trimBlanks(dText);
+    std::string_view p = trimBlanks(pText);
     if (p.empty())
         p = "0";
     const auto dNumber = number(d);

@@ -1,5 +1,6 @@
 #include "editing/RowReactions.h"
 
+#include "common/TextTrim.h"
 #include "editing/BenefitPairs.h"
 #include "org/PersonNames.h"
 #include "store/DbfCursor.h"
@@ -25,15 +26,6 @@ std::string upper(std::string_view text)
 bool isAmount(std::string_view field)
 {
     return field == "S_NAR" || field == "S_DOX" || field == "S_TAXN" || field == "S_TAXP";
-}
-
-std::string_view strip(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
 }
 
 // A field value the table cannot hold is refused with the table's own words.
@@ -242,7 +234,7 @@ ValueOutcome RowReactions::setFieldText(std::string_view fieldName, std::string_
     }
     if (field == "NP") {
         // No handler of its own: the field takes a whole number, or nothing.
-        const std::string_view t = strip(text);
+        const std::string_view t = trimBlanks(text);
         if (t.empty()) {
             m_rows.setNull(field);
             return ValueOutcome::Stored;

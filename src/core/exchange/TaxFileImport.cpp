@@ -2,6 +2,7 @@
 
 #include "common/CodePage.h"
 #include "common/Prompter.h"
+#include "common/TextTrim.h"
 #include "documents/OrganisationSnapshot.h"
 #include "documents/RegistryCard.h"
 #include "documents/RowsFiles.h"
@@ -12,15 +13,6 @@
 namespace zvit {
 
 namespace {
-
-std::string_view trimBlanks(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
 
 // The rows of the new document being written from the file.
 Status writeRows(DbfCursor& file, DbfCursor& rows, const FieldCopy& copy, int docId,
