@@ -166,24 +166,27 @@ void DocumentRegistryWindow::TreeView1Change()
         report(filtered.error());
 }
 
+Status DocumentRegistryWindow::changeWithOrganisation(const std::function<Status(const OrganisationSnapshot&)>& change)
+{
+    BusyScope busy(m_list.grid());
+    closeRows();
+    auto org = OrganisationSnapshot::read(m_context.database, m_context.registry.files().dataFolder(),
+                                          m_context.OrgDS, m_inspections);
+    if (!org)
+        return org.error();
+    return change(*org);
+}
+
 void DocumentRegistryWindow::MI_MasterActClick()
 {
     const auto period = choosePeriod(TSelPeriodFrm::Use::NewDocument, selectedQuarter());
     if (period) {
-        Status done;
-        {
-            BusyScope busy(m_list.grid());
-            closeRows();
-            auto org = OrganisationSnapshot::read(m_context.database, m_context.registry.files().dataFolder(),
-                                                  m_context.OrgDS, m_inspections);
-            if (!org) {
-                done = org.error();
-            } else {
-                auto created = m_context.registry.create(m_context.CardDS, m_context.PersDS, *org, *period);
-                if (!created)
-                    done = created.error();
-            }
-        }
+        const Status done = changeWithOrganisation([&](const OrganisationSnapshot& org) -> Status {
+            auto created = m_context.registry.create(m_context.CardDS, m_context.PersDS, org, *period);
+            if (!created)
+                return created.error();
+            return {};
+        });
         if (!done)
             report(done.error());
     }
@@ -216,20 +219,12 @@ void DocumentRegistryWindow::P_dupClick()
     const auto period = choosePeriod(TSelPeriodFrm::Use::Copy, 0);
     if (!period)
         return;
-    Status done;
-    {
-        BusyScope busy(m_list.grid());
-        closeRows();
-        auto org = OrganisationSnapshot::read(m_context.database, m_context.registry.files().dataFolder(),
-                                              m_context.OrgDS, m_inspections);
-        if (!org) {
-            done = org.error();
-        } else {
-            auto copied = m_context.registry.copy(card, *org, period->year, period->quarter);
-            if (!copied)
-                done = copied.error();
-        }
-    }
+    const Status done = changeWithOrganisation([&](const OrganisationSnapshot& org) -> Status {
+        auto copied = m_context.registry.copy(card, org, period->year, period->quarter);
+        if (!copied)
+            return copied.error();
+        return {};
+    });
     if (!done)
         report(done.error());
     TreeView1Change();

@@ -16,6 +16,7 @@ class Database;
 class DocumentRegistry;
 class Prompter;
 class THBForm;
+struct OrganisationSnapshot;
 
 // The list window made the document registry: the document tool bar and popup menu, the
 // period tree, the registry's columns, and the commands wired to DocumentRegistry. The
@@ -73,6 +74,8 @@ public:
 private:
     bool report(const Error& error);
     void closeRows();
+    // A registry change that needs the organisation: the rows closed, the grid busy meanwhile.
+    Status changeWithOrganisation(const std::function<Status(const OrganisationSnapshot&)>& change);
 
     THBForm& m_list;
     Context m_context;
