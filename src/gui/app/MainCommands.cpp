@@ -156,11 +156,15 @@ MainCommands::MainCommands(QMainWindow* window, const Handlers& handlers)
     addSeparator(help);
     add(help, "N96", "Про програму", "Action_AboutExecute");
 
-    m_toolBar1 = new QToolBar(QStringLiteral("ToolBar1"), window);
-    m_toolBar1->setObjectName("ToolBar1");
-    m_toolBar1->setMovable(false);
-    m_toolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    window->addToolBar(Qt::TopToolBarArea, m_toolBar1);
+    auto toolBar = [window](const char* name) {
+        auto* bar = new QToolBar(QString::fromLatin1(name), window);
+        bar->setObjectName(name);
+        bar->setMovable(false);
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        window->addToolBar(Qt::TopToolBarArea, bar);
+        return bar;
+    };
+    m_toolBar1 = toolBar("ToolBar1");
     QToolBar* t = m_toolBar1;
     add(t, "ToolButton1", "Створити документ", nullptr)->setEnabled(false);
     add(t, "ToolButton2", "Відкрити документ", "Action_ShowReportsExecute");
@@ -185,11 +189,7 @@ MainCommands::MainCommands(QMainWindow* window, const Handlers& handlers)
     add(t, "ToolButton12", "Пошук (Ctrl+F)", "ToolButton12Click");
     add(t, "ToolButton19", "Версії поточного документа", "ToolButton19Click");
 
-    m_programs = new QToolBar(QStringLiteral("Panel_Programs"), window);
-    m_programs->setObjectName("Panel_Programs");
-    m_programs->setMovable(false);
-    m_programs->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    window->addToolBar(Qt::TopToolBarArea, m_programs);
+    m_programs = toolBar("Panel_Programs");
     QToolBar* p = m_programs;
     add(p, "ToolButton26", "Реєстр документів", "Action_ShowReportsExecute");
     add(p, "ToolButton11", "Реєстр співробітників", "Action_ShowPersonsExecute");
