@@ -2,6 +2,8 @@
 
 #include "store/DbfCursor.h"
 
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -24,6 +26,19 @@ CardBox CardBox::make(QWidget* parent, const char* objectName, const DbfCursor& 
     if (digitsOnly)
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     return CardBox(edit, field);
+}
+
+CardBox CardBox::addRow(QGridLayout* grid, int row, QWidget* parent, const CardRow& spec, const DbfCursor& table,
+                        const std::vector<BoxLimit>& limits)
+{
+    CardBox box = make(parent, spec.box, table, spec.field, limits);
+    box.edit()->setMinimumWidth(spec.minimumWidth);
+    auto* label = new QLabel(QString::fromUtf8(spec.label), parent);
+    label->setObjectName(QString::fromLatin1(spec.labelName));
+    label->setBuddy(box.edit());
+    grid->addWidget(label, row, 0);
+    grid->addWidget(box.edit(), row, 1, Qt::AlignLeft);
+    return box;
 }
 
 void CardBox::show(const DbfCursor& table) const

@@ -7,12 +7,22 @@
 #include <string>
 #include <vector>
 
+class QGridLayout;
 class QLineEdit;
 class QWidget;
 
 namespace zvit {
 
 class DbfCursor;
+
+// One labelled box of a card's grid.
+struct CardRow {
+    const char* box;        // the edit's object name
+    const char* labelName;  // the label's object name
+    const char* label;
+    const char* field;
+    int minimumWidth;
+};
 
 // A line edit of a card bound to one field of a data set: it takes the field's width,
 // or the tighter limit of its box, and digits only where the box wants them; the card
@@ -24,6 +34,10 @@ public:
     // Makes the edit, named after the box, with the limits of the field and of the box.
     static CardBox make(QWidget* parent, const char* objectName, const DbfCursor& table, const char* field,
                         const std::vector<BoxLimit>& limits);
+
+    // Makes the edit and its label, and puts them side by side in a row of the grid.
+    static CardBox addRow(QGridLayout* grid, int row, QWidget* parent, const CardRow& spec, const DbfCursor& table,
+                          const std::vector<BoxLimit>& limits);
 
     QLineEdit* edit() const { return m_edit; }
     const std::string& field() const { return m_field; }

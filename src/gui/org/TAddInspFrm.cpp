@@ -21,30 +21,17 @@ TAddInspFrm::TAddInspFrm(DbfCursor& table, Prompter& prompter, QWidget* parent)
     setWindowTitle(QStringLiteral("Податкова інспекція"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
-    const struct {
-        const char* box;
-        const char* label;
-        const char* labelName;
-        const char* field;
-        int width;
-    } layout[] = {
-        {"DBEdit1", "Код :", "Label1", "NUM", 80},
-        {"RzDBEdit1", "ЕДРПОУ :", "Label2", "C_STI", 100},
-        {"RzDBEdit2", "Найменування:", "Label3", "Name", 360},
+    const CardRow layout[] = {
+        {"DBEdit1", "Label1", "Код :", "NUM", 80},
+        {"RzDBEdit1", "Label2", "ЕДРПОУ :", "C_STI", 100},
+        {"RzDBEdit2", "Label3", "Найменування:", "Name", 360},
     };
     auto* grid = new QGridLayout;
     int row = 0;
-    for (const auto& l : layout) {
-        CardBox box = CardBox::make(this, l.box, table, l.field, inspectionCardLimits());
-        box.edit()->setMinimumWidth(l.width);
-        auto* label = new QLabel(QString::fromUtf8(l.label), this);
-        label->setObjectName(QString::fromLatin1(l.labelName));
-        label->setBuddy(box.edit());
-        grid->addWidget(label, row, 0);
-        grid->addWidget(box.edit(), row, 1, Qt::AlignLeft);
+    for (const CardRow& spec : layout) {
+        CardBox box = CardBox::addRow(grid, row++, this, spec, table, inspectionCardLimits());
         box.show(table);
         m_boxes.push_back(box);
-        ++row;
     }
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);

@@ -31,29 +31,14 @@ TAddPersonFrm::TAddPersonFrm(DbfCursor& table, Prompter& prompter, QWidget* pare
     auto* details = new QGroupBox(QStringLiteral(" Реквізити "), this);
     details->setObjectName(QStringLiteral("GroupBox1"));
     auto* grid = new QGridLayout(details);
-    const struct {
-        const char* box;
-        const char* labelName;
-        const char* label;
-        const char* field;
-        int width;
-    } rows[] = {
+    const CardRow rows[] = {
         {"DBEdit1", "Label4", "Таб.№ :", "Code", 80},
         {"RzDBEdit1", "Label1", "ІНН :", "Num", 100},
         {"RzDBEdit2", "Label3", "П.І.Б. :", "Name", 330},
     };
     int row = 0;
-    for (const auto& r : rows) {
-        CardBox b = CardBox::make(details, r.box, table, r.field, personCardLimits());
-        b.edit()->setMinimumWidth(r.width);
-        auto* label = new QLabel(QString::fromUtf8(r.label), details);
-        label->setObjectName(QString::fromLatin1(r.labelName));
-        label->setBuddy(b.edit());
-        grid->addWidget(label, row, 0);
-        grid->addWidget(b.edit(), row, 1, Qt::AlignLeft);
-        m_boxes.push_back(b);
-        ++row;
-    }
+    for (const CardRow& spec : rows)
+        m_boxes.push_back(CardBox::addRow(grid, row++, details, spec, table, personCardLimits()));
 
     auto* dateLabel = new QLabel(QStringLiteral("Дата нар."), details);
     dateLabel->setObjectName(QStringLiteral("Label12"));
