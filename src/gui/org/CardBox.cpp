@@ -28,13 +28,13 @@ CardBox CardBox::make(QWidget* parent, const char* objectName, const DbfCursor& 
     return CardBox(edit, field);
 }
 
-CardBox CardBox::addRow(QGridLayout* grid, int row, QWidget* parent, const CardRow& spec, const DbfCursor& table,
+CardBox CardBox::addRow(QGridLayout* grid, int row, QWidget* parent, const CardRow& boxRow, const DbfCursor& table,
                         const std::vector<BoxLimit>& limits)
 {
-    CardBox box = make(parent, spec.box, table, spec.field, limits);
-    box.edit()->setMinimumWidth(spec.minimumWidth);
-    auto* label = new QLabel(QString::fromUtf8(spec.label), parent);
-    label->setObjectName(QString::fromLatin1(spec.labelName));
+    CardBox box = make(parent, boxRow.box, table, boxRow.field, limits);
+    box.edit()->setMinimumWidth(boxRow.minimumWidth);
+    auto* label = new QLabel(QString::fromUtf8(boxRow.label), parent);
+    label->setObjectName(QString::fromLatin1(boxRow.labelName));
     label->setBuddy(box.edit());
     grid->addWidget(label, row, 0);
     grid->addWidget(box.edit(), row, 1, Qt::AlignLeft);

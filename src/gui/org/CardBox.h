@@ -36,7 +36,7 @@ public:
                         const std::vector<BoxLimit>& limits);
 
     // Makes the edit and its label, and puts them side by side in a row of the grid.
-    static CardBox addRow(QGridLayout* grid, int row, QWidget* parent, const CardRow& spec, const DbfCursor& table,
+    static CardBox addRow(QGridLayout* grid, int row, QWidget* parent, const CardRow& boxRow, const DbfCursor& table,
                           const std::vector<BoxLimit>& limits);
 
     QLineEdit* edit() const { return m_edit; }

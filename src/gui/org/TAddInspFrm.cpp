@@ -27,8 +27,8 @@ TAddInspFrm::TAddInspFrm(DbfCursor& table, Prompter& prompter, QWidget* parent)
     };
     auto* grid = new QGridLayout;
     int row = 0;
-    for (const CardRow& spec : layout) {
-        CardBox box = CardBox::addRow(grid, row++, this, spec, table, inspectionCardLimits());
+    for (const CardRow& boxRow : layout) {
+        CardBox box = CardBox::addRow(grid, row++, this, boxRow, table, inspectionCardLimits());
         box.show(table);
         m_boxes.push_back(box);
     }

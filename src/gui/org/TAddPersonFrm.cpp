@@ -37,8 +37,8 @@ TAddPersonFrm::TAddPersonFrm(DbfCursor& table, Prompter& prompter, QWidget* pare
         {"RzDBEdit2", "Label3", "П.І.Б. :", "Name", 330},
     };
     int row = 0;
-    for (const CardRow& spec : rows)
-        m_boxes.push_back(CardBox::addRow(grid, row++, details, spec, table, personCardLimits()));
+    for (const CardRow& boxRow : rows)
+        m_boxes.push_back(CardBox::addRow(grid, row++, details, boxRow, table, personCardLimits()));
 
     auto* dateLabel = new QLabel(QStringLiteral("Дата нар."), details);
     dateLabel->setObjectName(QStringLiteral("Label12"));
