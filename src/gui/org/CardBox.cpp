@@ -2,9 +2,12 @@
 
 #include "store/DbfCursor.h"
 
+#include <QDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
@@ -26,6 +29,22 @@ CardBox CardBox::make(QWidget* parent, const char* objectName, const DbfCursor& 
     if (digitsOnly)
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     return CardBox(edit, field);
+}
+
+CardButtons CardButtons::make(QDialog* card)
+{
+    auto* ok = new QPushButton(QStringLiteral("OK"), card);
+    ok->setObjectName(QStringLiteral("BitBtn1"));
+    ok->setAutoDefault(false);
+    auto* cancel = new QPushButton(QStringLiteral("Відмінити"), card);
+    cancel->setObjectName(QStringLiteral("BitBtn2"));
+    cancel->setAutoDefault(false);
+    QObject::connect(cancel, &QPushButton::clicked, card, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return CardButtons{ok, cancel, row};
 }
 
 CardBox CardBox::addRow(QGridLayout* grid, int row, QWidget* parent, const CardRow& boxRow, const DbfCursor& table,

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+class QDialog;
 class QGridLayout;
+class QHBoxLayout;
+class QPushButton;
 class QLineEdit;
 class QWidget;
 
@@ -22,6 +25,16 @@ struct CardRow {
     const char* label;
     const char* field;
     int minimumWidth;
+};
+
+// A card's OK and cancel buttons, right-aligned in a row; cancel rejects the card, OK is
+// the card's to connect. Neither is the default button until the card says so.
+struct CardButtons {
+    QPushButton* ok;
+    QPushButton* cancel;
+    QHBoxLayout* row;
+
+    static CardButtons make(QDialog* card);
 };
 
 // A line edit of a card bound to one field of a data set: it takes the field's width,

@@ -33,22 +33,15 @@ TAddInspFrm::TAddInspFrm(DbfCursor& table, Prompter& prompter, QWidget* parent)
         m_boxes.push_back(box);
     }
 
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("BitBtn1"));
+    const CardButtons buttons = CardButtons::make(this);
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
     m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Відмінити"), this);
-    m_cancel->setObjectName(QStringLiteral("BitBtn2"));
-    m_cancel->setAutoDefault(false);
     connect(m_ok, &QPushButton::clicked, this, &TAddInspFrm::BitBtn1Click);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
     auto* main = new QVBoxLayout(this);
     main->addLayout(grid);
-    main->addLayout(buttons);
+    main->addLayout(buttons.row);
     setFixedSize(sizeHint());
 }
 

@@ -86,22 +86,14 @@ TAddPersonFrm::TAddPersonFrm(DbfCursor& table, Prompter& prompter, QWidget* pare
     m_shared->setObjectName(QStringLiteral("DBCheckBox1"));
     grid->addWidget(m_shared, row, 0, 1, 2);
 
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("BitBtn1"));
-    m_cancel = new QPushButton(QStringLiteral("Відмінити"), this);
-    m_cancel->setObjectName(QStringLiteral("BitBtn2"));
+    const CardButtons buttons = CardButtons::make(this);
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
     // No default button: Enter belongs to the chain of boxes.
-    m_ok->setAutoDefault(false);
-    m_cancel->setAutoDefault(false);
     connect(m_ok, &QPushButton::clicked, this, &TAddPersonFrm::BitBtn1Click);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
     auto* main = new QVBoxLayout(this);
     main->addWidget(details);
-    main->addLayout(buttons);
+    main->addLayout(buttons.row);
 
     for (const CardBox& b : m_boxes)
         b.show(table);
