@@ -4,6 +4,7 @@
 #include "editing/RowsGrid.h"
 #include "editing/RowsModel.h"
 #include "store/Archive.h"
+#include "DocumentFolder.h"
 #include "support/TempDir.h"
 
 #include <QAction>
@@ -25,9 +26,7 @@ class DocumentFlowTest : public QObject {
     {
         m_dir = std::make_unique<test::TempDir>();
         const fs::path home = m_dir->path() / "prog";
-        if (!ProgramFolder::layOut(ZVIT_SHARE_DIR, home))
-            qFatal("cannot lay out the program folder");
-        ProgramFolder folder(home);
+        ProgramFolder folder = test::layOutProgramFolder(home);
         Database db(m_clock);
         auto org = *DbfCursor::open(db, folder.dataFolder(), "Org.dbf");
         org.append();
@@ -43,13 +42,7 @@ class DocumentFlowTest : public QObject {
         card.setText("GBINN", "3333333333");
         card.setText("RUKFIO", "Петренко П.П.");
         (void)card.post();
-        Settings settings(folder.settingsFile());
-        ScriptedPrompter quiet;
-        RowsFiles files(folder.dataFolder(), settings, m_clock, quiet);
-        (void)files.CreateRowsFile(5);
-        {
-            auto table = *DbfCursor::open(db, folder.dataFolder(), "5.dbf");
-            table.table().beginBulk();
+        test::storeDocumentRows(folder, db, m_clock, 5, [rows](DbfCursor& table) {
             for (int i = 1; i <= rows; ++i) {
                 table.append();
                 table.setInteger("NP", i);
@@ -58,10 +51,7 @@ class DocumentFlowTest : public QObject {
                 table.setInteger("OZN_DOX", 101);
                 (void)table.post();
             }
-            (void)table.table().endBulk();
-        }
-        if (!files.StoreRowsFile(5, true))
-            qFatal("cannot store the rows");
+        });
         return folder;
     }
 

@@ -5,6 +5,7 @@
 #include "exchange/TaxFile.h"
 #include "exchange/TaxFileExport.h"
 #include "store/Archive.h"
+#include "DocumentFolder.h"
 #include "support/TempDir.h"
 
 #include <QAction>
@@ -33,9 +34,7 @@ class ExchangeFlowTest : public QObject {
         m_dir = std::make_unique<test::TempDir>();
         fs::create_directories(outFolder());
         const fs::path home = m_dir->path() / "prog";
-        if (!ProgramFolder::layOut(ZVIT_SHARE_DIR, home))
-            qFatal("cannot lay out the program folder");
-        ProgramFolder folder(home);
+        ProgramFolder folder = test::layOutProgramFolder(home);
         Database db(m_clock);
         auto insp = *DbfCursor::open(db, folder.dataFolder(), "HBTaxInsp.dbf");
         insp.append();
@@ -64,12 +63,7 @@ class ExchangeFlowTest : public QObject {
         card.setText("N5", "X");
         card.setText("EDRPOU", "12345678");
         (void)card.post();
-        Settings settings(folder.settingsFile());
-        ScriptedPrompter quiet;
-        RowsFiles files(folder.dataFolder(), settings, m_clock, quiet);
-        (void)files.CreateRowsFile(5);
-        {
-            auto table = *DbfCursor::open(db, folder.dataFolder(), "5.dbf");
+        test::storeDocumentRows(folder, db, m_clock, 5, [](DbfCursor& table) {
             for (int i = 1; i <= 3; ++i) {
                 table.append();
                 table.setInteger("CARDID", 5);
@@ -79,9 +73,7 @@ class ExchangeFlowTest : public QObject {
                 table.setInteger("OZN_DOX", 101);
                 (void)table.post();
             }
-        }
-        if (!files.StoreRowsFile(5, true))
-            qFatal("cannot store the rows");
+        });
         return folder;
     }
 
