@@ -8,6 +8,7 @@
 #include "documents/RowsFiles.h"
 #include "store/Archive.h"
 #include "store/DbfCursor.h"
+#include "OrganisationRecord.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -60,21 +61,13 @@ protected:
     void setOrganisation(int jur, const std::string& leadTin, const std::string& chiefTin)
     {
         DbfCursor org = open("Org.dbf");
-        if (org.isEmpty())
-            org.append();
-        else
-            ASSERT_TRUE(org.edit().ok());
-        org.setText("EDRPOU", "12345678");
-        org.setText("SHORTNAME", "ТОВ «Ґрунт»");
-        org.setInteger("TAXINSP", 5);
-        org.setInteger("JUR", jur);
-        org.setText("LEADINDTAX", leadTin);
-        org.setText("LEADFIO", "Їжак І.І.");
-        org.setText("LEADTELW", "111-11-11");
-        org.setText("CHIEFACCIN", chiefTin);
-        org.setText("CHIEFACCFI", "Єрмак Є.Є.");
-        org.setText("CHIEFACCTE", "222-22-22");
-        ASSERT_TRUE(org.post().ok());
+        test::OrganisationPeople people;
+        people.jur = jur;
+        people.leadTin = leadTin;
+        people.chiefTin = chiefTin;
+        test::writeOrganisation(org, people);
+        if (HasFatalFailure())
+            return;
         DbfCursor orgDs, inspDs;
         auto snapshot = OrganisationSnapshot::read(db, dir.path(), orgDs, inspDs);
         ASSERT_TRUE(snapshot.ok()) << snapshot.error().message;

@@ -13,6 +13,7 @@
 #include "org/TaxInspTexts.h"
 #include "store/Archive.h"
 #include "store/DbfCursor.h"
+#include "OrganisationRecord.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -117,22 +118,11 @@ protected:
 
     void setOrganisation(int jur, const std::string& headPhone, const std::string& accountantPhone)
     {
-        org.first();
-        if (org.isEmpty())
-            org.append();
-        else
-            ASSERT_TRUE(org.edit().ok());
-        org.setText("EDRPOU", "12345678");
-        org.setText("SHORTNAME", "ТОВ «Ґрунт»");
-        org.setInteger("TAXINSP", 5);
-        org.setInteger("JUR", jur);
-        org.setText("LEADINDTAX", "1111111111");
-        org.setText("LEADFIO", "Їжак І.І.");
-        org.setText("LEADTELW", headPhone);
-        org.setText("CHIEFACCIN", "2222222222");
-        org.setText("CHIEFACCFI", "Єрмак Є.Є.");
-        org.setText("CHIEFACCTE", accountantPhone);
-        ASSERT_TRUE(org.post().ok());
+        test::OrganisationPeople people;
+        people.jur = jur;
+        people.leadPhone = headPhone;
+        people.chiefPhone = accountantPhone;
+        test::writeOrganisation(org, people);
     }
 
     OrganisationSnapshot snapshot()
