@@ -17,7 +17,7 @@ class DbfCursor;
 class PersonNames;
 class RecordView;
 
-// The reactions of the open document's rows data set (DocDS): the values of a new row,
+// The reactions of the open document's rows data set: the values of a new row,
 // the calculated fields, the text handlers of typed values with their messages, the
 // column totals, and the suspension that bulk work wraps around itself.
 //

@@ -21,6 +21,7 @@ namespace zvit {
 class MainCommands final : public QObject {
     Q_OBJECT
 public:
+    // The window's commands by the names of the functions they run ("showRegistry", "exportTaxFile").
     using Handlers = std::map<std::string, std::function<void()>>;
 
     // Builds the menu bar and the tool bars ToolBar1 and Panel_Programs into the window.

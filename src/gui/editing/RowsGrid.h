@@ -35,7 +35,7 @@ public:
 
     // With the reactions: true finishes the edit in progress and freezes the grid; false
     // takes the rows again, back on the data set's current row, and repaints.
-    void SuspendRowReactions(bool suspend);
+    void suspendRowReactions(bool suspend);
     // Takes the rows again (a rows file bound or closed), on the data set's current row.
     void reload();
 
