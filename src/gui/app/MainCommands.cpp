@@ -164,8 +164,8 @@ MainCommands::MainCommands(QMainWindow* window, const Handlers& handlers)
         window->addToolBar(Qt::TopToolBarArea, bar);
         return bar;
     };
-    m_toolBar1 = toolBar("ToolBar1");
-    QToolBar* t = m_toolBar1;
+    m_mainBar = toolBar("ToolBar1");
+    QToolBar* t = m_mainBar;
     add(t, "ToolButton1", "Створити документ", nullptr)->setEnabled(false);
     add(t, "ToolButton2", "Відкрити документ", "showRegistry");
     add(t, "ToolButton3", "Зберегти поточний документ", "saveChanges");

@@ -8,7 +8,6 @@
 #include "documents/DocumentRegistry.h"
 #include "documents/DocumentSave.h"
 #include "documents/HeaderPanels.h"
-#include "documents/HeaderRefresh.h"
 #include "documents/VersionsWindow.h"
 #include "editing/RowsGrid.h"
 #include "store/Archive.h"

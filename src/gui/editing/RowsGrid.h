@@ -12,7 +12,7 @@ class RowReactions;
 class RowsFooter;
 class RowsModel;
 
-// The rows grid DBGrid1 over the rows data set of the reactions: the twelve columns with
+// The rows grid (object name DBGrid1) over the rows data set of the reactions: the twelve columns with
 // their edit masks, many-row selection, Enter moving as Tab does, Down or Insert on the
 // last row starting a new one (dropped when left untouched), and Ctrl+Delete deleting the
 // current or selected rows without a question and without renumbering.
