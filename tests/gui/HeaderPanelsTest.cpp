@@ -296,7 +296,7 @@ private slots:
         box("Edit2")->setText("5");
         box("MaskEdit1")->setText("01.01.2000");
         m_panels->loadDocument(sample());
-        QCOMPARE(box("Edit1")->text(), QStringLiteral("7"));  // the row count is ShowRowCount's
+        QCOMPARE(box("Edit1")->text(), QStringLiteral("7"));  // the row count is the owner's
         QCOMPARE(box("Edit2")->text(), QStringLiteral("5"));  // not part of the load
         QCOMPARE(box("Edit16")->text(), QStringLiteral("1234,5"));
         QCOMPARE(box("Edit11")->text(), QStringLiteral("12"));

@@ -33,8 +33,8 @@ class RowReactions {
 public:
     // What the main window does when the rows say so. Either may be empty.
     struct Callbacks {
-        std::function<void()> rowCountChanged;  // ShowRowCount
-        std::function<void()> modified;         // the modified mark and UpdateCommandState
+        std::function<void()> rowCountChanged;  // the row count box follows
+        std::function<void()> modified;         // the modified mark and the command state follow
     };
 
     // Where the compatibility table comes from; asked on first need, may give null (no check).
