@@ -7,6 +7,7 @@
 #include "documents/HeaderRefresh.h"
 #include "org/TaxInspTexts.h"
 
+#include <limits>
 #include <map>
 
 namespace zvit {
@@ -147,18 +148,21 @@ int runDocRows(CliContext& context, const CliArgs& args)
     if (!isDocRowsCommand(word) || !fits || !docId)
         return context.fail("usage: doc rows DOCID | doc add DOCID FIELD=TEXT ... | doc set DOCID ROW FIELD=TEXT ... "
                             "| doc header DOCID KEY=VALUE ... | doc recalc DOCID");
+    const auto id = parseIntArgument("DOCID", args[1], 1, std::numeric_limits<int>::max());
+    if (!id)
+        return context.fail(id.error().message);
     OpenedDocument doc(context);
-    if (auto s = doc.open(static_cast<int>(*docId)); !s)
+    if (auto s = doc.open(*id); !s)
         return context.fail(s.error().message);
     if (word == "rows")
         return printRows(context, doc);
     if (word == "add")
         return writeRow(context, doc, -1, CliArgs(args.begin() + 2, args.end()));
     if (word == "set") {
-        const auto row = parseWholeNumber(args[2]);
-        if (!row || *row < 1)
-            return context.fail("ROW: номер рядка від 1");
-        return writeRow(context, doc, static_cast<int>(*row - 1), CliArgs(args.begin() + 3, args.end()));
+        const auto row = parseIntArgument("ROW", args[2], 1, std::numeric_limits<int>::max());
+        if (!row)
+            return context.fail(row.error().message);
+        return writeRow(context, doc, *row - 1, CliArgs(args.begin() + 3, args.end()));
     }
     if (word == "header")
         return writeHeaderValues(context, doc, CliArgs(args.begin() + 2, args.end()));

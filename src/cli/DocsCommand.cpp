@@ -6,6 +6,7 @@
 #include "store/DbfCursor.h"
 
 #include <iterator>
+#include <limits>
 #include <optional>
 
 namespace zvit {
@@ -57,29 +58,32 @@ struct Registry {
 
 // "--year Y --quarter Q [--persons] [--passport]" after the words already taken.
 struct PeriodArgs {
-    std::optional<long long> year, quarter;
+    std::optional<int> year, quarter;
     bool persons = false, passport = false;
 };
 
-std::optional<PeriodArgs> parsePeriod(const CliArgs& args, std::size_t from, bool personsAllowed)
+// The usage text, or the range message naming the argument.
+Result<PeriodArgs> parsePeriod(const CliArgs& args, std::size_t from, bool personsAllowed)
 {
     PeriodArgs p;
     for (std::size_t i = from; i < args.size(); ++i) {
         const std::string& a = args[i];
         if ((a == "--year" || a == "--quarter") && i + 1 < args.size()) {
-            (a == "--year" ? p.year : p.quarter) = parseWholeNumber(args[++i]);
-            if (!(a == "--year" ? p.year : p.quarter))
-                return std::nullopt;
+            const auto n =
+                parseIntArgument(a, args[++i], std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+            if (!n)
+                return n.error();
+            (a == "--year" ? p.year : p.quarter) = *n;
         } else if (personsAllowed && a == "--persons") {
             p.persons = true;
         } else if (personsAllowed && a == "--passport") {
             p.passport = true;
         } else {
-            return std::nullopt;
+            return makeError(ErrorCode::Invalid, kDocUsage);
         }
     }
     if (!p.year || !p.quarter)
-        return std::nullopt;
+        return makeError(ErrorCode::Invalid, kDocUsage);
     return p;
 }
 
@@ -87,13 +91,12 @@ int create(Registry& r, const CliArgs& args)
 {
     const auto period = parsePeriod(args, 1, true);
     if (!period)
-        return r.context.fail(kDocUsage);
+        return r.context.fail(period.error().message);
     auto org = r.organisation();
     if (!org)
         return r.context.fail(org.error().message);
     DbfCursor persons;
-    const PeriodChoice choice{static_cast<int>(*period->year), static_cast<int>(*period->quarter), period->persons,
-                              period->passport};
+    const PeriodChoice choice{*period->year, *period->quarter, period->persons, period->passport};
     const auto created = r.registry.create(r.card, persons, *org, choice);
     if (!created)
         return r.context.fail(created.error().message);
@@ -106,14 +109,13 @@ int copy(Registry& r, const CliArgs& args)
 {
     const auto period = parsePeriod(args, 2, false);
     if (!period)
-        return r.context.fail(kDocUsage);
+        return r.context.fail(period.error().message);
     if (auto s = r.locate(args[1]); !s)
         return r.context.fail(s.error().message);
     auto org = r.organisation();
     if (!org)
         return r.context.fail(org.error().message);
-    const auto copied =
-        r.registry.copy(r.card, *org, static_cast<int>(*period->year), static_cast<int>(*period->quarter));
+    const auto copied = r.registry.copy(r.card, *org, *period->year, *period->quarter);
     if (!copied)
         return r.context.fail(copied.error().message);
     r.context.out << *copied << "\n";
@@ -156,10 +158,10 @@ int info(Registry& r, const CliArgs& args)
 
 int versions(Registry& r, const CliArgs& args)
 {
-    const auto docId = parseWholeNumber(args[1]);
-    if (!docId || *docId <= 0)
-        return r.context.fail(kDocUsage);
-    const auto listing = r.registry.versions(static_cast<int>(*docId));
+    const auto docId = parseIntArgument("DOCID", args[1], 1, std::numeric_limits<int>::max());
+    if (!docId)
+        return r.context.fail(docId.error().message);
+    const auto listing = r.registry.versions(*docId);
     if (!listing)
         return r.context.fail(listing.error().message);
     for (const auto& row : listing->rows) {
@@ -172,13 +174,13 @@ int versions(Registry& r, const CliArgs& args)
 
 int makeCurrent(Registry& r, const CliArgs& args)
 {
-    const auto docId = parseWholeNumber(args[1]);
-    if (!docId || *docId <= 0)
-        return r.context.fail(kDocUsage);
-    const auto entry = r.registry.versionEntry(static_cast<int>(*docId), args[2]);
+    const auto docId = parseIntArgument("DOCID", args[1], 1, std::numeric_limits<int>::max());
+    if (!docId)
+        return r.context.fail(docId.error().message);
+    const auto entry = r.registry.versionEntry(*docId, args[2]);
     if (!entry)
         return r.context.fail(entry.error().message);
-    if (auto s = r.registry.makeCurrent(static_cast<int>(*docId), *entry); !s)
+    if (auto s = r.registry.makeCurrent(*docId, *entry); !s)
         return r.context.fail(s.error().message);
     return 0;
 }

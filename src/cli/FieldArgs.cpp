@@ -30,6 +30,18 @@ std::optional<long long> parseWholeNumber(std::string_view text)
     return value;
 }
 
+Result<int> parseIntArgument(std::string_view name, std::string_view text, int lowest, int highest)
+{
+    long long value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ptr != text.data() + text.size() || (ec != std::errc() && ec != std::errc::result_out_of_range))
+        return makeError(ErrorCode::Invalid, std::string(name) + ": \"" + std::string(text) + "\" не є цілим числом");
+    if (ec == std::errc::result_out_of_range || value < lowest || value > highest)
+        return makeError(ErrorCode::Invalid, std::string(name) + ": " + std::string(text) + " поза межами " +
+                                                 std::to_string(lowest) + ".." + std::to_string(highest));
+    return static_cast<int>(value);
+}
+
 Result<std::vector<FieldArg>> parseFieldArgs(const CliArgs& words)
 {
     std::vector<FieldArg> args;

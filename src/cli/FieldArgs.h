@@ -38,4 +38,8 @@ void printCsv(std::ostream& out, DbfCursor& cursor);
 // A whole number with nothing around it.
 std::optional<long long> parseWholeNumber(std::string_view text);
 
+// A whole-number argument that must lie in [lowest, highest] (checked before the caller
+// narrows it); the error names the argument: "DOCID: ...".
+Result<int> parseIntArgument(std::string_view name, std::string_view text, int lowest, int highest);
+
 }  // namespace zvit
