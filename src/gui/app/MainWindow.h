@@ -41,7 +41,7 @@ struct QuitChoice;
 // (MainWindowCommands.cpp); start-up and the registries and cards (MainWindowRegistries.cpp);
 // opening, saving and closing the document (MainWindowDocument.cpp); the document header
 // (MainWindowHeader.cpp); the rows and their reactions (MainWindowRows.cpp); the
-// tax-authority file (MainWindowExchange.cpp).
+// tax-authority file and the reporting package (MainWindowExchange.cpp).
 class MainWindow : public BaseWindow {
     Q_OBJECT
 public:
@@ -116,9 +116,10 @@ public:
     void recalculateHeader();
     void toggleAutoRecalculation();
     void changeReportType(ReportType type);
-    // The tax-authority file.
+    // The tax-authority file and the reporting package.
     void exportTaxFile();
     void importTaxFile();
+    void savePackage();
     // The program.
     void runCalculator();
     void showHelp();
@@ -134,7 +135,6 @@ public:
     void importVersion1File();
     void exportToWord();
     void exportToExcel();
-    void savePackage();
     void printDocument();
     void previewDocument();
     void editFormTemplate();

@@ -134,10 +134,6 @@ void MainWindow::exportToExcel()
 {
     laterCommand("exportToExcel", "Експорт в MS Excel");
 }
-void MainWindow::savePackage()
-{
-    laterCommand("savePackage", "Створення пакету звітності");
-}
 void MainWindow::printDocument()
 {
     laterCommand("printDocument", "Друк документа");

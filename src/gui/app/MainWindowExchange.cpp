@@ -1,4 +1,5 @@
-// The main window's tax-authority file: the open document exported, a file imported as a new document.
+// The main window's exchanges: the open document exported to the tax-authority file or
+// written into a reporting package, a tax-authority file imported as a new document.
 #include "app/MainWindow.h"
 
 #include "documents/HeaderPanels.h"
@@ -6,6 +7,8 @@
 #include "documents/PeriodDialog.h"
 #include "editing/RowsGrid.h"
 #include "editing/RowsModel.h"
+#include "exchange/PackagePlaceDialog.h"
+#include "exchange/ReportingPackage.h"
 #include "exchange/TaxFile.h"
 #include "exchange/TaxFileExport.h"
 #include "exchange/TaxFileImport.h"
@@ -210,6 +213,43 @@ void MainWindow::importTaxFile()
     wait.release();
     openDocument(*imported);
     m_prompter->inform(Message::information("Імпорт завершено."));
+}
+
+void MainWindow::savePackage()
+{
+    if (!m_marks.open())
+        return;
+    const std::optional<fs::path> folder = PackagePlaceDialog::choose(this, *m_prompter);
+    if (!folder)
+        return;
+    for (auto [cursor, file] : {std::pair{&m_organisation, "Org.dbf"}, std::pair{&m_registry, "Card.dbf"}}) {
+        if (auto s = openTable(*cursor, file); !s) {
+            m_prompter->inform(Message::error(s.error().message));
+            return;
+        }
+    }
+    // The package takes the registry record as last saved and the rows as they stand: the
+    // document is not saved first, but a row being typed is posted (suspending the
+    // reactions does that). The user's row is put back after.
+    const int row = m_grid->currentIndex().row();
+    const int column = m_grid->currentIndex().column();
+    BackToRow backToRow([this, row, column] {
+        if (row >= 0 && m_marks.open() && row < m_grid->rowsModel()->rowCount())
+            m_grid->setCurrentIndex(m_grid->rowsModel()->index(row, column));
+    });
+
+    WaitCursor wait;
+    suspendRowReactions(true);
+    const PackageRequest request{m_marks.docId, *folder, m_clock.now().date};
+    auto written = writePackage(m_organisation, m_registry, m_rows, request, *m_prompter);
+    suspendRowReactions(false);
+    backToRow.run();
+    wait.release();
+    if (!written) {
+        m_prompter->inform(Message::error(written.error().message));
+        return;
+    }
+    m_prompter->inform(packageDoneMessage(*written));
 }
 
 }  // namespace zvit

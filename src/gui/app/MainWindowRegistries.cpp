@@ -2,12 +2,17 @@
 // organisation card and the persons registry.
 #include "app/MainWindow.h"
 
+#include "app/QtPrompter.h"
 #include "app/StartupChoice.h"
 #include "documents/DocumentRegistry.h"
 #include "documents/DocumentRegistryWindow.h"
 #include "documents/ListWindow.h"
+#include "editing/RowsGrid.h"
 #include "org/OrganisationCardDialog.h"
+#include "org/PersonsExchangeCommands.h"
 #include "org/PersonsRegistryWindow.h"
+
+#include <optional>
 
 namespace zvit {
 
@@ -71,13 +76,19 @@ void MainWindow::showPersonsRegistry()
         return;
     }
     ListWindow list(*m_prompter, this);
-    PersonsRegistryWindow::configure(list, m_persons, *m_prompter);
-    list.handlers().importPersons = [this] { notYetAvailable(QStringLiteral("Імпорт реєстру")); };
-    list.handlers().exportPersons = [this] { notYetAvailable(QStringLiteral("Експорт співробітників в файл")); };
-    list.handlers().importPersonsFromOtherSystems = [this] {
-        notYetAvailable(QStringLiteral("Імпорт з інших систем звітності"));
-    };
+    // The registry's own commands show their messages and progress over it.
+    std::optional<QtPrompter> overList;
+    if (m_ownPrompter)
+        overList.emplace(&list);
+    Prompter& prompter = overList ? static_cast<Prompter&>(*overList) : *m_prompter;
+    PersonsRegistryWindow::configure(list, m_persons, prompter);
+    PersonsExchangeCommands exchange(list, m_database, m_folder, m_persons, prompter);
+    exchange.attach();
     list.exec();
+    // Names typed, changed or imported in the registry reach the rows at once.
+    loadPersonNames();
+    if (m_marks.open())
+        m_grid->viewport()->update();
 }
 
 }  // namespace zvit
