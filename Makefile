@@ -5,12 +5,14 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= 2
 
 # Debian packages the build and the tests need (the Python modules are the
-# independent readers the tests check files with).
+# independent readers the tests check files with; Qt's translations give its standard
+# buttons and dialogs in Ukrainian).
 APT_PACKAGES := build-essential cmake pkg-config git \
 	qt6-base-dev libgl-dev \
 	zlib1g-dev libzip-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
-	python3 python3-dbfread python3-dbf unzip zip fonts-dejavu-core
+	python3 python3-dbfread python3-dbf unzip zip fonts-dejavu-core \
+	qt6-translations-l10n
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
 # A compiler cache, when the machine has one, shared by every checkout of the tree.
@@ -52,9 +54,12 @@ bench: deps
 	cmake --build build-bench -j $(JOBS) --target zvit_bench
 	build-bench/bench/zvit_bench
 
-# Pictures of the main windows for the README, drawn by the offscreen platform.
+# Pictures of the windows for the README, drawn by the offscreen platform: a program folder
+# filled by the command line (a document of thirty rows, its registry, the persons), then drawn.
 screenshots: build
-	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/zvit1df-screenshots docs/screenshots $(BUILD_DIR)/share/zvit1df
+	sh src/tools/screenshot-folder.sh $(BUILD_DIR)/bin/zvit1df-cli $(BUILD_DIR)/screenshot-folder
+	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/zvit1df-screenshots docs/screenshots $(BUILD_DIR)/share/zvit1df \
+		$(BUILD_DIR)/screenshot-folder
 
 # The table reader under libFuzzer (clang); FUZZ_SECONDS of fuzzing.
 FUZZ_SECONDS ?= 300

@@ -14,11 +14,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
+#include <cstdlib>
 #include <memory>
 
 namespace zvit {
@@ -56,13 +58,13 @@ void clickRadio(QWidget& window, const char* name)
     QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
 }
 
-// Typed and left with Enter, as a user finishes a box.
+// Typed and left, as a user finishes a box by moving on (Enter presses OK).
 void type(QWidget& window, const char* name, const QString& text)
 {
     QLineEdit* edit = box(window, name);
     edit->clear();
     test::typeText(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
+    emit edit->editingFinished();
 }
 
 }  // namespace
@@ -184,6 +186,51 @@ private slots:
         QCOMPARE(box(*card, "DBEdit3")->text(), emptied == "DBEdit3" ? QString() : QStringLiteral("39411253"));
     }
 
+    void enterInABoxPressesOk_data()
+    {
+        QTest::addColumn<QString>("emptied");  // empty: every value is there
+        QTest::addColumn<QString>("message");
+        QTest::newRow("all values") << ""
+                                    << "";
+        QTest::newRow("no address") << "DBEdit5"
+                                    << "Заповніть поле 'Адреса'";
+    }
+    void enterInABoxPressesOk()
+    {
+        QFETCH(QString, emptied);
+        QFETCH(QString, message);
+        auto card = newCard();
+        fill(*card, emptied.toLatin1().constData());
+        if (!message.isEmpty())
+            m_prompter.expect(Message::error(message.toStdString()));
+        QLineEdit* name = box(*card, "DBEdit15");
+        test::typeText(name, QStringLiteral("!"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(card->isVisible(), !message.isEmpty());
+        QCOMPARE(card->result(), int(message.isEmpty() ? QDialog::Accepted : QDialog::Rejected));
+        // What was typed last went in before the checks.
+        QCOMPARE(QString::fromStdString(m_org.text("CHIEFACCFI")), QStringLiteral("Ґудзь Є.І.!"));
+    }
+
+    void aLongValueShowsFromItsStartAndTheCardOpensCentred()
+    {
+        const std::string longName(100, 'W');
+        m_org.append();
+        m_org.setInteger("TAXINSP", 2650);
+        m_org.setText("NAME", longName);
+        QVERIFY(m_org.post());
+        QVERIFY(m_org.edit());
+        OrganisationCardDialog card(*m_database, dataFolder(), m_org, m_insp, m_prompter);
+        card.show();
+        QLineEdit* full = box(card, "DBEdit4");
+        QCOMPARE(full->text(), QString::fromStdString(longName));
+        QCOMPARE(full->cursorPosition(), 0);
+        const QRect screen = card.screen()->availableGeometry();
+        QVERIFY(std::abs(card.frameGeometry().center().x() - screen.center().x()) <= 1);
+        QVERIFY(std::abs(card.frameGeometry().center().y() - screen.center().y()) <= 1);
+        m_org.cancel();
+    }
+
     void anIndividualsValuesAreCopiedALegalEntitysNot_data()
     {
         QTest::addColumn<QString>("kind");  // radio button
@@ -225,7 +272,7 @@ private slots:
         auto card = newCard();
         clickRadio(*card, kind.toLatin1().constData());
         type(*card, typed.toLatin1().constData(), text);
-        QVERIFY(card->isVisible());  // Enter finished the box, not the card
+        QVERIFY(card->isVisible());  // leaving the box finished the box, not the card
         for (const char* name : {"DBEdit13", "DBEdit14", "DBEdit18", "DBEdit15", "DBEdit22"}) {
             if (typed == name)
                 continue;
@@ -334,7 +381,8 @@ private slots:
                      !list->action("ToolButton5")->isVisible() && !list->action("ToolButton7")->isVisible() &&
                      list->action("ToolButton1")->isVisible() && list->model()->columnCount() == 3 &&
                      list->model()->headerData(1, Qt::Horizontal).toString() == QStringLiteral("ЕДРПОУ") &&
-                     list->grid()->columnWidth(2) == 390;
+                     list->grid()->columnWidth(2) >
+                         list->grid()->fontMetrics().horizontalAdvance(QStringLiteral("ДПІ без номера"));
             list->grid()->setCurrentIndex(list->model()->index(1, 0));
             QTest::mouseClick(list->findChild<QPushButton*>("Button1"), Qt::LeftButton);
         });

@@ -299,13 +299,17 @@ private slots:
         ScriptedPrompter prompter;
         MainWindow window(ProgramFolder(m_home), m_clock, &prompter);
         QStringList titles;
-        QList<int> widths;
+        bool fits = true;  // every value whole in its column
         bool parts = false;
         bool toggled = false;
         test::onModal<ListWindow>([&](ListWindow* list) {
+            const QFontMetrics fm = list->grid()->fontMetrics();
             for (int c = 0; c < list->model()->columnCount(); ++c) {
                 titles << list->model()->headerData(c, Qt::Horizontal).toString();
-                widths << list->grid()->columnWidth(c);
+                for (int r = 0; r < list->model()->rowCount(); ++r) {
+                    const QString text = list->model()->index(r, c).data().toString();
+                    fits = fits && fm.horizontalAdvance(text) + 7 <= list->grid()->columnWidth(c);
+                }
             }
             parts = list->windowTitle() == QStringLiteral("Реєстр співробітників") &&
                     list->recordToolBar()->isVisibleTo(list) && !list->okCancelPanel()->isVisibleTo(list) &&
@@ -333,7 +337,7 @@ private slots:
         });
         window.showPersonsRegistry();
         QCOMPARE(titles, (QStringList{"Дод.", "Таб.№", "IHH", "Прізвище,ім'я,по батькові", "Народження"}));
-        QCOMPARE(widths, (QList<int>{30, 50, 80, 330, 80}));
+        QVERIFY(fits);
         QVERIFY(titles[2].at(0) == QLatin1Char('I') && titles[2].at(1) == QLatin1Char('H'));
         QVERIFY(parts);
         QVERIFY(toggled);

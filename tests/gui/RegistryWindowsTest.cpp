@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -192,8 +193,11 @@ private slots:
         QTreeWidget* view = window.versionList();
         QCOMPARE(view->columnCount(), 7);
         QCOMPARE(view->headerItem()->text(6), QStringLiteral("KC"));
-        QCOMPARE(view->columnWidth(4), 86);
+        // "Розмір в архіві" on at most two lines, the sizes whole.
+        QVERIFY(view->columnWidth(4) > view->header()->fontMetrics().horizontalAdvance(QStringLiteral("Розмір в")));
         QCOMPARE(view->topLevelItemCount(), 3);
+        for (int i = 0; i < view->topLevelItemCount(); ++i)
+            QVERIFY(view->fontMetrics().horizontalAdvance(view->topLevelItem(i)->text(4)) + 6 <= view->columnWidth(4));
         QStringList names;
         for (int i = 0; i < view->topLevelItemCount(); ++i)
             names << view->topLevelItem(i)->text(1);

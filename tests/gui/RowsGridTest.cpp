@@ -129,12 +129,19 @@ private slots:
                                 "Дата звільнення",
                                 "ОП",
                                 "Ознака (0, 1)"};
-        const int widths[] = {24, 96, 224, 74, 73, 75, 76, 34, 70, 65, 33, 43};
         QCOMPARE(model()->columnCount(), 12);
+        QList<int> widths;
         for (int c = 0; c < 12; ++c) {
             QCOMPARE(model()->headerData(c, Qt::Horizontal).toString(), QString::fromUtf8(titles[c]));
-            QCOMPARE(m_grid->columnWidth(c), widths[c]);
+            widths << m_grid->columnWidth(c);
         }
+        // The widths come from the font: a larger one widens every column.
+        QFont larger = m_grid->font();
+        larger.setPointSizeF(larger.pointSizeF() * 1.5);
+        m_grid->setFont(larger);
+        m_grid->fitColumns();
+        for (int c = 0; c < 12; ++c)
+            QVERIFY2(m_grid->columnWidth(c) > widths[c], titles[c]);
         QCOMPARE(m_grid->objectName(), QStringLiteral("DBGrid1"));
         QCOMPARE(cell(0, RowsModel::S_NAR), QStringLiteral("1.00"));
         QCOMPARE(cell(0, RowsModel::D_PRIYN), QStringLiteral("01.02.2011"));
@@ -151,14 +158,14 @@ private slots:
         const QString warning = "Попередження|";
         const QString error = "Помилка|";
         QTest::newRow("amount with a comma") << int(RowsModel::S_DOX) << "1234,5"
-                                             << "1234.50"
+                                             << "1,234.50"
                                              << "" << true;
         QTest::newRow("amount: letters cannot be typed") << int(RowsModel::S_DOX) << "12a3"
                                                          << "123.00"
                                                          << "" << true;
         QTest::newRow("amount: ten digits cannot be typed")
             << int(RowsModel::S_DOX) << "1234567890"
-            << "123456789.00" << warning + "Увага! Поле має значення більше 1 млн.грн.!" << true;
+            << "123,456,789.00" << warning + "Увага! Поле має значення більше 1 млн.грн.!" << true;
         QTest::newRow("amount cleared") << int(RowsModel::S_NAR) << ""
                                         << "0.00"
                                         << "" << true;
@@ -199,6 +206,76 @@ private slots:
         type(0, column, keys);
         QCOMPARE(cell(0, column), shown);
         QCOMPARE(m_modified > 0, modified);
+    }
+
+    void amountsShowGroupedAndAreEditedPlain()
+    {
+        // The locale's group separator (the C locale's ","); the editor shows the plain number.
+        m_prompter->expect(Message::warning("Увага! Поле має значення більше 1 млн.грн.!"));
+        type(0, RowsModel::S_NAR, "1553598.79");
+        QCOMPARE(cell(0, RowsModel::S_NAR), QStringLiteral("1,553,598.79"));
+        QCOMPARE(model()->index(0, RowsModel::S_NAR).data(Qt::EditRole).toString(), QStringLiteral("1553598.79"));
+        QCOMPARE(m_rows.recordAt(0).scaled(m_rows.field("S_NAR"), 2), 155359879);
+        QCOMPARE(m_grid->footer()->text(RowsModel::S_NAR), QStringLiteral("1,553,600.79"));
+        // Where the group separator would be the decimal point, it is a no-break space.
+        m_reactions->setContext(RowContext{2011, 1, ReportType::Regular, false, ','});
+        m_grid->reload();
+        QCOMPARE(cell(0, RowsModel::S_NAR), QStringLiteral("1\u00A0553\u00A0598,79"));
+        m_grid->setCurrentIndex(model()->index(0, RowsModel::S_NAR));
+        m_grid->edit(model()->index(0, RowsModel::S_NAR));
+        QCOMPARE(m_grid->cellEditor()->text(), QStringLiteral("1553598,79"));
+    }
+
+    void aRefusedValueKeepsTheCursorInItsCell_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("typed");  // what the editor holds again
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("correction");
+        QTest::addColumn<QString>("corrected");  // the cell afterwards
+        QTest::newRow("income sign 0") << int(RowsModel::OZN_DOX) << "0"
+                                       << "0"
+                                       << "Ознака доходу має значення від 1 до 64 якщо рік менше 2011."
+                                       << "12"
+                                       << "12";
+        QTest::newRow("not a date") << int(RowsModel::D_PRIYN) << "3102"
+                                    << "31.02.    "
+                                    << "Невірний формат даних."
+                                    << "03022011"
+                                    << "03.02.2011";
+        QTest::newRow("dismissal after the quarter") << int(RowsModel::D_ZVILN) << "01042011"
+                                                     << "01.04.2011" << kLate << "31032011"
+                                                     << "31.03.2011";
+        QTest::newRow("mark 2 in a correcting document") << int(RowsModel::OZNAKA) << "2"
+                                                         << "2"
+                                                         << "Увага! Поле 'Ознака' повинно мати значення 0 чи 1."
+                                                         << "1"
+                                                         << "1";
+    }
+    void aRefusedValueKeepsTheCursorInItsCell()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, keys);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, correction);
+        QFETCH(QString, corrected);
+        m_grid->setReportType(ReportType::Correcting);
+        m_prompter->expect(Message::error(message.toStdString()));
+        type(0, column, keys);
+        // Back in the cell, the typed text selected for correcting; the grid has not moved on.
+        QTRY_COMPARE(m_grid->currentIndex(), model()->index(0, column));
+        QLineEdit* editor = m_grid->cellEditor();
+        QVERIFY(editor != nullptr);
+        QCOMPARE(editor->geometry(), m_grid->visualRect(m_grid->currentIndex()));
+        QCOMPARE(editor->displayText(), typed);
+        QCOMPARE(editor->selectedText(), editor->displayText());
+        // Typing replaces the selection; the corrected value is stored and the grid moves on.
+        QTest::keyClicks(editor, correction);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(cell(0, column), corrected);
+        QVERIFY(m_grid->currentIndex().column() != column);
     }
 
     void anUnchangedCellRunsNoHandler()

@@ -1,12 +1,12 @@
 #include "app/GuiApp.h"
 
 #include "app/MainWindow.h"
+#include "app/ProgramLocale.h"
 #include "app/QtPrompter.h"
 #include "app/ZvitApplication.h"
 #include "store/ProgramFolder.h"
 
 #include <QCommandLineParser>
-#include <QLocale>
 
 #include <cstdlib>
 #include <optional>
@@ -17,7 +17,7 @@ int runGui(int argc, char** argv)
 {
     ZvitApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zvit1df"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Звіт 1ДФ"));
+    ProgramLocale::install(app);
 
     QCommandLineParser parser;
     parser.addHelpOption();

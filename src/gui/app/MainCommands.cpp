@@ -1,69 +1,30 @@
 #include "app/MainCommands.h"
 
+#include "widgets/CommandIcons.h"
+
 #include <QAction>
-#include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
 #include <QToolBar>
 
 #include <stdexcept>
+#include <string_view>
 
 namespace zvit {
 
 namespace {
 
-// Pictures of the commands: the desktop theme's, else the style's own.
-QIcon commandIcon(const char* theme, QStyle::StandardPixmap fallback)
-{
-    return QIcon::fromTheme(QString::fromLatin1(theme), QApplication::style()->standardIcon(fallback));
-}
-
-struct IconFor {
-    const char* command;  // the command's function, or the item's own name for the few without one
-    const char* theme;
-    QStyle::StandardPixmap fallback;
-};
-
-const IconFor kIcons[] = {
-    {"ToolButton1", "document-new", QStyle::SP_FileIcon},
-    {"N27", "document-new", QStyle::SP_FileIcon},
-    {"showRegistry", "document-open", QStyle::SP_DialogOpenButton},
-    {"saveChanges", "document-save", QStyle::SP_DialogSaveButton},
-    {"previewDocument", "document-print-preview", QStyle::SP_FileDialogContentsView},
-    {"printDocument", "document-print", QStyle::SP_FileDialogDetailedView},
-    {"editFormTemplate", "document-edit", QStyle::SP_FileDialogInfoView},
-    {"showReferenceBook", "view-list-details", QStyle::SP_FileDialogListView},
-    {"exportToWord", "x-office-document", QStyle::SP_FileIcon},
-    {"savePackage", "package-x-generic", QStyle::SP_DriveFDIcon},
-    {"exportTaxFile", "document-send", QStyle::SP_ArrowRight},
-    {"recalculateHeader", "view-refresh", QStyle::SP_BrowserReload},
-    {"toggleAutoRecalculation", "accessories-calculator", QStyle::SP_ComputerIcon},
-    {"checkDocument", "tools-check-spelling", QStyle::SP_DialogApplyButton},
-    {"enterData", "list-add", QStyle::SP_FileDialogNewFolder},
-    {"searchRows", "edit-find", QStyle::SP_FileDialogContentsView},
-    {"showVersions", "document-open-recent", QStyle::SP_FileDialogBack},
-    {"showPersonsRegistry", "system-users", QStyle::SP_DirHomeIcon},
-    {"showOrganisationCard", "go-home", QStyle::SP_DesktopIcon},
-    {"runCalculator", "accessories-calculator", QStyle::SP_ComputerIcon},
-    {"showSettings", "preferences-system", QStyle::SP_FileDialogDetailedView},
-    {"showFormHelp", "help-contents", QStyle::SP_DialogHelpButton},
-    {"showHelp", "help-contents", QStyle::SP_DialogHelpButton},
-    {"showAbout", "help-about", QStyle::SP_MessageBoxInformation},
-    {"exitProgram", "application-exit", QStyle::SP_DialogCloseButton},
-    {"closeDocument", "document-close", QStyle::SP_DialogCloseButton},
-    {"importTaxFile", "document-import", QStyle::SP_ArrowLeft},
-};
-
-// By the command, or by the item's own name for the few without one.
+// The picture of an item: its command's, or, for the few that have no command yet or a
+// picture of their own, by the item's name.
 QIcon iconFor(const char* command, const char* name)
 {
-    for (const auto& i : kIcons) {
-        if ((command && std::string_view(i.command) == command) || std::string_view(i.command) == name)
-            return commandIcon(i.theme, i.fallback);
-    }
-    return {};
+    const std::string_view item(name);
+    if (item == "ToolButton1" || item == "N27")  // "Створити документ", which has no command yet
+        return CommandIcons::forCommand("createDocument");
+    if (item == "ToolButton26" || item == "N74")  // the registry itself, beside "Відкрити документ"
+        return CommandIcons::named(QStringLiteral("system-file-manager"));
+    return command ? CommandIcons::forCommand(command) : QIcon();
 }
 
 }  // namespace

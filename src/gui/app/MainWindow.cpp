@@ -8,6 +8,7 @@
 #include "documents/HeaderPanels.h"
 #include "editing/RowsFooter.h"
 #include "editing/RowsGrid.h"
+#include "widgets/CommandIcons.h"
 
 #include <QAction>
 #include <QLabel>
@@ -37,7 +38,7 @@ MainWindow::MainWindow(ProgramFolder folder, const Clock& clock, Prompter* promp
     setObjectName("TVoktF_DocumentForm");
     setWindowTitle(QStringLiteral("%1 1ДФ %2").arg(QString::fromUtf8(kProductTitle), QString::fromUtf8(kVersion)));
     setMinimumSize(412, 280);
-    setWindowIcon(QIcon::fromTheme("x-office-spreadsheet"));
+    setWindowIcon(CommandIcons::program());
 
     m_handlers = makeHandlers();
     m_commands = new MainCommands(this, m_handlers);
@@ -133,13 +134,17 @@ void MainWindow::buildStatusBar()
 {
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar1");
-    const int widths[4] = {220, 100, 100, 300};
+    // Room for what each panel shows; a longer text widens its panel.
+    const QString widest[4] = {QStringLiteral("Підприємство: ") + QString(20, QChar(0x043E)),
+                               QStringLiteral("Квартал: 4"), QStringLiteral("Рік: 2088"),
+                               QString::fromUtf8(kVendorLine)};
     for (int i = 0; i < 4; ++i) {
         auto* panel = new QLabel(bar);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
-        panel->setFixedWidth(widths[i]);
+        panel->setMargin(2);
+        panel->setMinimumWidth(panel->fontMetrics().horizontalAdvance(widest[i]) + 2 * panel->frameWidth() + 8);
         if (i == 3) {
             panel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             panel->setText(QString::fromUtf8(kVendorLine));

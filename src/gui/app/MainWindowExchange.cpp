@@ -13,6 +13,7 @@
 #include "exchange/TaxFileExport.h"
 #include "exchange/TaxFileImport.h"
 #include "org/TaxInspTexts.h"
+#include "widgets/FileDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -73,7 +74,7 @@ std::optional<QString> MainWindow::askImportFile()
 {
     if (m_importDialog == nullptr) {
         // Linux has no drive to start from: the user's home folder instead.
-        m_importDialog = new QFileDialog(this, QStringLiteral("Відкриття файлу"), QDir::homePath());
+        m_importDialog = FileDialogs::make(this, QStringLiteral("Відкриття файлу"), QDir::homePath());
         m_importDialog->setObjectName(QStringLiteral("OpenDialog1"));
         m_importDialog->setAcceptMode(QFileDialog::AcceptOpen);
         m_importDialog->setFileMode(QFileDialog::ExistingFile);
@@ -125,10 +126,7 @@ void MainWindow::exportTaxFile()
     if (chooseExportFolder) {
         folder = chooseExportFolder();
     } else {
-        const QString chosen =
-            QFileDialog::getExistingDirectory(this, QStringLiteral("Вибір директорії для експорту"), QString());
-        if (!chosen.isEmpty())
-            folder = chosen;
+        folder = FileDialogs::chooseFolder(this, QStringLiteral("Вибір директорії для експорту"));
     }
     if (!folder || folder->isEmpty())
         return;

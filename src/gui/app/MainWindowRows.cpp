@@ -21,6 +21,8 @@ void MainWindow::loadPersonNames()
 {
     if (m_persons.active())
         m_names.load(m_persons);
+    // The name column as wide as the longest name it can show.
+    m_grid->fitColumns(&m_names);
 }
 
 const BenefitPairs* MainWindow::benefitPairs()

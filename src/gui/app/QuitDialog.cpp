@@ -1,5 +1,7 @@
 #include "app/QuitDialog.h"
 
+#include "widgets/WindowFit.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -49,7 +51,8 @@ QuitDialog::QuitDialog(QWidget* owner) : QDialog(owner)
     layout->addWidget(m_dontShowAgain);
     layout->addLayout(buttons);
 
-    setFixedSize(sizeHint().expandedTo(QSize(285, 133)));  // grows only where the fonts need it
+    // Grows only where the fonts or the caption need it.
+    setFixedSize(WindowFit::withCaption(this, sizeHint().expandedTo(QSize(285, 133))));
     m_ok->setFocus();
 }
 

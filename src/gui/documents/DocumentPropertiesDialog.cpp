@@ -1,5 +1,7 @@
 #include "documents/DocumentPropertiesDialog.h"
 
+#include "widgets/WindowFit.h"
+
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -80,7 +82,7 @@ DocumentPropertiesDialog::DocumentPropertiesDialog(const DocumentProperties& pro
     layout->addLayout(form);
     layout->addWidget(m_identification);
     layout->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(330, 0)));
+    setFixedSize(WindowFit::withCaption(this, sizeHint().expandedTo(QSize(330, 0))));
 }
 
 QLineEdit* DocumentPropertiesDialog::box(const QString& objectName) const

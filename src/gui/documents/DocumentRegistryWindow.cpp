@@ -87,13 +87,14 @@ DocumentRegistryWindow::DocumentRegistryWindow(ListWindow& list, Context context
     m_list.clearColumns();
     if (m_context.registry.active()) {
         m_list.bindDataSet(&m_context.registry);
-        m_list.addColumn(QStringLiteral("Рік"), "CARDYEAR", 40);
-        m_list.addColumn(QStringLiteral("Кв."), "PERIOD", 37);
-        m_list.addColumn(QStringLiteral("Порція"), "DocNP", 50);
-        m_list.addColumn(QStringLiteral("Назва"), "Comment", 70);
-        m_list.addColumn(QStringLiteral("Дата модиф."), "ModDate", 70);
-        m_list.addColumn(QStringLiteral("Дата ств."), "CrtDate", 70);
-        m_list.addColumn(QStringLiteral("Статус"), "Status", 200);
+        m_list.addColumn(QStringLiteral("Рік"), "CARDYEAR");
+        m_list.addColumn(QStringLiteral("Кв."), "PERIOD");
+        m_list.addColumn(QStringLiteral("Порція"), "DocNP");
+        m_list.addColumn(QStringLiteral("Назва"), "Comment");
+        m_list.addColumn(QStringLiteral("Дата модиф."), "ModDate");
+        m_list.addColumn(QStringLiteral("Дата ств."), "CrtDate");
+        // The longest status the report type switch writes.
+        m_list.addColumn(QStringLiteral("Статус"), "Status", {ListWindow::Widest::of(QStringLiteral("Уточнюючий"))});
     }
     tree->setCurrentItem(root);
 }

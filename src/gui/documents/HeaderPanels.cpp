@@ -1,6 +1,7 @@
 #include "documents/HeaderPanels.h"
 
 #include "common/Clock.h"
+#include "widgets/ColumnWidths.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -36,6 +37,12 @@ void paint(QWidget* widget, QPalette::ColorRole baseRole, const QColor& colour)
     QPalette p = widget->palette();
     p.setColor(baseRole, colour);
     widget->setPalette(p);
+}
+
+// A box as wide as its count of digits, whole in its font.
+void fitDigits(QLineEdit* box, int count)
+{
+    box->setFixedWidth(ColumnWidths::editWidth(box, ColumnWidths::widestDigits(box->fontMetrics(), count)));
 }
 
 QString qs(const std::string& text)
@@ -81,10 +88,10 @@ void HeaderPanels::buildUpperStrip()
 {
     const QColor info = m_upperStrip->palette().color(QPalette::ToolTipBase);
     auto* row = new QHBoxLayout(m_upperStrip);
-    auto digits = [this](QLineEdit* box, int length, int width) {
+    auto digits = [](QLineEdit* box, int length) {
         box->setMaxLength(length);
         box->setValidator(new QRegularExpressionValidator(QRegularExpression("\\d*"), box));
-        box->setFixedWidth(width);
+        fitDigits(box, length);
     };
     struct Count {
         QLineEdit* HeaderPanels::*member;
@@ -101,7 +108,7 @@ void HeaderPanels::buildUpperStrip()
     };
     for (const Count& c : counts) {
         QLineEdit* box = this->*c.member = addBox(m_upperStrip, c.box);
-        digits(box, c.length, c.length == 2 ? 32 : 48);
+        digits(box, c.length);
         paint(box, QPalette::Base, info);
         QLabel* l = label(m_upperStrip, c.label, c.text, box);
         l->setToolTip(QString::fromUtf8(c.hint));
@@ -134,7 +141,7 @@ void HeaderPanels::buildUpperStrip()
 
     QLineEdit* debt = m_debtSum = addBox(m_upperStrip, "Edit16");
     debt->setMaxLength(10);
-    debt->setFixedWidth(90);
+    fitDigits(debt, 10);
     paint(debt, QPalette::Base, info);
     row->addWidget(label(m_upperStrip, "Label17", "Сума под. боргу:", debt));
     row->addWidget(debt);
@@ -181,7 +188,7 @@ void HeaderPanels::buildLowerStrip()
     for (int r = 0; r < 3; ++r) {
         const Box& b = counts[r];
         QLineEdit* box = this->*b.member = addBox(m_lowerStrip, b.box);
-        box->setFixedWidth(64);
+        fitDigits(box, 10);  // as many digits as the registry's count fields hold
         grid->addWidget(label(m_lowerStrip, b.label, b.text, box), r, 6);
         grid->addWidget(box, r, 7);
     }
@@ -192,7 +199,8 @@ void HeaderPanels::buildLowerStrip()
     m_submissionDate = new QLineEdit(m_lowerStrip);
     m_submissionDate->setObjectName("MaskEdit1");
     m_submissionDate->setInputMask("00.00.9999;_");
-    m_submissionDate->setFixedWidth(80);
+    m_submissionDate->setFixedWidth(ColumnWidths::editWidth(
+        m_submissionDate, ColumnWidths::widestDigits(m_submissionDate->fontMetrics(), 8) + QStringLiteral("..")));
     grid->addWidget(label(m_lowerStrip, "Label18", "Дата поданя:", m_submissionDate), 3, 6);
     grid->addWidget(m_submissionDate, 3, 7);
     setSubmissionDate(m_clock.now().date);

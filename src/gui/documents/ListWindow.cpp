@@ -3,6 +3,7 @@
 
 #include "documents/DbfGridDelegate.h"
 #include "editing/GridSearch.h"
+#include "widgets/CommandIcons.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -10,7 +11,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
-#include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -31,7 +31,7 @@ ListWindow::ListWindow(Prompter& prompter, QWidget* owner) : QDialog(owner), m_p
 {
     setObjectName(QStringLiteral("THBForm"));
     setWindowTitle(QStringLiteral("Довідник"));
-    resize(571, 350);
+    resize(571, 350);  // grown, when first shown, to what its columns need
 
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
@@ -47,6 +47,7 @@ ListWindow::ListWindow(Prompter& prompter, QWidget* owner) : QDialog(owner), m_p
     m_grid->setWordWrap(false);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(int(Qt::AlignCenter) | int(Qt::TextWordWrap)));
     // The vertical header is the record indicator; its rows never size to their contents.
     QHeaderView* indicator = m_grid->verticalHeader();
     indicator->setSectionResizeMode(QHeaderView::Fixed);
@@ -123,14 +124,12 @@ ListWindow::ListWindow(Prompter& prompter, QWidget* owner) : QDialog(owner), m_p
 
 ListWindow::~ListWindow() = default;
 
-QAction* ListWindow::makeAction(const char* objectName, const QString& text, const QString& hint, const QString& icon)
+QAction* ListWindow::makeAction(const char* objectName, const QString& text, const QString& hint, const char* command)
 {
-    auto* action = new QAction(text, this);
+    auto* action = new QAction(CommandIcons::forCommand(command), text, this);
     action->setObjectName(QString::fromLatin1(objectName));
     if (!hint.isEmpty())
         action->setToolTip(hint);
-    if (!icon.isEmpty())
-        action->setIcon(QIcon::fromTheme(icon, style()->standardIcon(QStyle::SP_FileIcon)));
     return action;
 }
 
@@ -138,20 +137,18 @@ void ListWindow::buildToolBars()
 {
     m_recordBar = new QToolBar(this);
     m_recordBar->setObjectName(QStringLiteral("ToolBar1"));
-    m_addButton =
-        makeAction("ToolButton1", QStringLiteral("Додати"), QStringLiteral("Додати запис"), QStringLiteral("list-add"));
-    m_deleteButton = makeAction("ToolButton2", QStringLiteral("Видалити"), QStringLiteral("Видалити запис"),
-                                QStringLiteral("list-remove"));
-    m_editButton = makeAction("ToolButton3", QStringLiteral("Редагувати"), QStringLiteral("Редагувати запис"),
-                              QStringLiteral("document-edit"));
-    auto* importButton =
-        makeAction("ToolButton4", QStringLiteral("Імпорт"),
-                   QStringLiteral("Імпорт реєстру з попередніх версій програми"), QStringLiteral("document-revert"));
+    m_addButton = makeAction("ToolButton1", QStringLiteral("Додати"), QStringLiteral("Додати запис"), "addRecord");
+    m_deleteButton =
+        makeAction("ToolButton2", QStringLiteral("Видалити"), QStringLiteral("Видалити запис"), "deleteRecord");
+    m_editButton =
+        makeAction("ToolButton3", QStringLiteral("Редагувати"), QStringLiteral("Редагувати запис"), "editRecord");
+    auto* importButton = makeAction("ToolButton4", QStringLiteral("Імпорт"),
+                                    QStringLiteral("Імпорт реєстру з попередніх версій програми"), "importPersons");
     m_exportButton = makeAction("ToolButton5", QStringLiteral("Експорт"),
-                                QStringLiteral("Експорт співробітників в файл"), QStringLiteral("document-export"));
+                                QStringLiteral("Експорт співробітників в файл"), "exportPersons");
     auto* importOtherButton =
         makeAction("ToolButton7", QStringLiteral("Імпорт з інших систем"),
-                   QStringLiteral("Імпорт з інших систем звітності"), QStringLiteral("document-import"));
+                   QStringLiteral("Імпорт з інших систем звітності"), "importPersonsFromOtherSystems");
     m_recordBar->addAction(m_addButton);
     m_recordBar->addAction(m_deleteButton);
     m_recordBar->addAction(m_editButton);
@@ -169,17 +166,16 @@ void ListWindow::buildToolBars()
 
     m_documentBar = new QToolBar(this);
     m_documentBar->setObjectName(QStringLiteral("ToolBar2"));
-    auto* createButton = makeAction("ToolButton_New", QStringLiteral("Створити"), QStringLiteral("Створити документ"),
-                                    QStringLiteral("document-new"));
-    m_openDocumentButton = makeAction("ToolButton8", QStringLiteral("Відкрити"), QStringLiteral("Відкрити документ"),
-                                      QStringLiteral("document-open"));
+    auto* createButton =
+        makeAction("ToolButton_New", QStringLiteral("Створити"), QStringLiteral("Створити документ"), "createDocument");
+    m_openDocumentButton =
+        makeAction("ToolButton8", QStringLiteral("Відкрити"), QStringLiteral("Відкрити документ"), "openDocument");
     m_deleteDocumentButton = makeAction("ToolButton_Del", QStringLiteral("Видалити"),
-                                        QStringLiteral("Видалити поточний документ"), QStringLiteral("edit-delete"));
-    m_copyDocumentButton =
-        makeAction("ToolButton_Dup", QStringLiteral("Копія"), QStringLiteral("Створити копію поточного документа"),
-                   QStringLiteral("edit-copy"));
-    m_propertiesButton = makeAction("ToolButton10", QStringLiteral("Властивості"), QStringLiteral("Властивості"),
-                                    QStringLiteral("document-properties"));
+                                        QStringLiteral("Видалити поточний документ"), "deleteDocument");
+    m_copyDocumentButton = makeAction("ToolButton_Dup", QStringLiteral("Копія"),
+                                      QStringLiteral("Створити копію поточного документа"), "copyDocument");
+    m_propertiesButton =
+        makeAction("ToolButton10", QStringLiteral("Властивості"), QStringLiteral("Властивості"), "showProperties");
     m_documentBar->addAction(createButton);
     m_documentBar->addAction(m_openDocumentButton);
     m_documentBar->addAction(m_deleteDocumentButton);
@@ -198,14 +194,14 @@ void ListWindow::buildPopupMenu()
 {
     m_popupMenu = new QMenu(this);
     m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    m_openDocumentItem = makeAction("MI_ViewAction", QStringLiteral("Відкрити..."), {}, {});
+    m_openDocumentItem = makeAction("MI_ViewAction", QStringLiteral("Відкрити..."), {}, "openDocument");
     m_openDocumentItem->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    auto* createItem = makeAction("MI_MasterAct", QStringLiteral("Створити..."), {}, {});
+    auto* createItem = makeAction("MI_MasterAct", QStringLiteral("Створити..."), {}, "createDocument");
     createItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    m_copyDocumentItem = makeAction("P_dup", QStringLiteral("&Копія..."), {}, {});
-    m_deleteDocumentItem = makeAction("MI_DelAct", QStringLiteral("Видалити"), {}, {});
+    m_copyDocumentItem = makeAction("P_dup", QStringLiteral("&Копія..."), {}, "copyDocument");
+    m_deleteDocumentItem = makeAction("MI_DelAct", QStringLiteral("Видалити"), {}, "deleteDocument");
     m_deleteDocumentItem->setShortcut(QKeySequence(Qt::Key_Delete));
-    m_propertiesItem = makeAction("N1", QStringLiteral("Властивості"), {}, {});
+    m_propertiesItem = makeAction("N1", QStringLiteral("Властивості"), {}, "showProperties");
     m_propertiesItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     for (QAction* a : {m_openDocumentItem, createItem, m_copyDocumentItem, m_deleteDocumentItem, m_propertiesItem})
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);

@@ -5,11 +5,14 @@
 #include "documents/DbfTableModel.h"
 #include "store/Database.h"
 #include "store/DbfCursor.h"
+#include "widgets/ColumnWidths.h"
 
 #include <QDialog>
+#include <QList>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QFileDialog;
@@ -35,10 +38,14 @@ class GridSearchPopup;
 //      okCancelPanel(), attachPopupMenu) and hide single buttons through
 //      action("ToolButton4") and so on;
 //   3. set the caption, clearColumns(), bindDataSet() with an open data set;
-//   4. addColumn() one by one;
+//   4. addColumn() one by one: a title, a field and, where the field's kind does not tell
+//      it, what the column's widest value is (a tax number in a text field: 10 digits);
 //   5. optionally setTitleClickReaction, removeCellClickReaction, removeDoubleClickReaction;
 //   6. exec(): Accepted for OK, Rejected for Cancel or the close box; the bound data set
 //      then stands on the chosen record.
+//
+// Shown the first time, the columns take their widths from the grid's font (fitColumns) and
+// the window is made wide enough for all of them, the period tree as wide as its labels.
 //
 // The window does not own the bound data set, apart from its own ownDataSet(). Commands
 // that differ by table choose by the bound table's file name.
@@ -98,10 +105,21 @@ public:
     void bindDataSet(DbfCursor* dataSet);
     DbfCursor* dataSet() const { return m_model->cursor(); }
     void clearColumns();
-    // A column: its title, the field it shows, its width in pixels; a check-box column
-    // shows a 0/1 number or a yes/no field. A field the table does not store needs calculate.
-    void addColumn(const QString& title, const std::string& field, int width, bool checkBox = false,
+    using Widest = ColumnWidths::Widest;
+    using WidestValues = QList<Widest>;
+    // A column: its title, the field it shows, and its widest values where the field does
+    // not tell them (a date, a number of the field's digits do; the longest text the table
+    // holds counts for every text column). A check-box column shows a 0/1 number or a
+    // yes/no field. A field the table does not store needs calculate.
+    void addColumn(const QString& title, const std::string& field, const WidestValues& widest = {},
+                   bool checkBox = false, DbfTableModel::Calculate calculate = {});
+    // As the older layouts list a column, with its width in their pixels: the number is not
+    // used, the column fits its title, field and values in the grid's font as any other.
+    void addColumn(const QString& title, const std::string& field, int olderWidth, bool checkBox = false,
                    DbfTableModel::Calculate calculate = {});
+    // The columns' widths from the grid's font, the title row's height, and the period
+    // tree's width from its labels. Done when the window is first shown.
+    void fitColumns();
 
     void setTreeVisible(bool visible);
     // Puts the popup menu on the grid, with its shortcuts.
@@ -168,7 +186,8 @@ protected:
 private:
     enum class TableKind { None, Persons, TaxInspections, Registry, Other };
     TableKind tableKind() const;
-    QAction* makeAction(const char* objectName, const QString& text, const QString& hint, const QString& icon);
+    // An action with the picture of its command (the name of the function it runs).
+    QAction* makeAction(const char* objectName, const QString& text, const QString& hint, const char* command);
     void buildToolBars();
     void buildPopupMenu();
     void gridRowChanged(const QModelIndex& current);
@@ -178,6 +197,10 @@ private:
     void runCard(const Card& card);
     void appendBlankRecord();
     bool report(const Status& status);
+    // The widest text a column of the bound data set shows.
+    QString widestShown(int column) const;
+    // The window wide enough for the tree and every column, within the screen.
+    void sizeToColumns();
 
     Prompter& m_prompter;
     Handlers m_handlers;
@@ -217,6 +240,7 @@ private:
     bool m_doubleClickReaction = true;
     bool m_popupAttached = false;
     bool m_centred = false;
+    std::vector<WidestValues> m_widest;  // per column, as addColumn was given them
     std::function<void(int)> m_titleClick;
 };
 

@@ -3,10 +3,14 @@
 #include "documents/ListWindow.h"
 
 #include "editing/GridSearch.h"
+#include "widgets/FileDialogs.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLocale>
 #include <QMenu>
+#include <QSplitter>
 #include <QTableView>
 #include <QTreeWidget>
 
@@ -39,18 +43,87 @@ void ListWindow::bindDataSet(DbfCursor* dataSet)
     refreshGrid();
 }
 
+namespace {
+
+// Rows read for a text column's longest value; a larger table is measured by its first ones.
+constexpr int kMeasuredRows = 20000;
+
+}  // namespace
+
 void ListWindow::clearColumns()
 {
     m_model->clearColumns();
+    m_widest.clear();
 }
 
-void ListWindow::addColumn(const QString& title, const std::string& field, int width, bool checkBox,
+void ListWindow::addColumn(const QString& title, const std::string& field, const WidestValues& widest, bool checkBox,
                            DbfTableModel::Calculate calculate)
 {
-    m_model->addColumn(title, field, width, checkBox, std::move(calculate));
-    m_grid->setColumnWidth(m_model->columnCount() - 1, width);
+    m_model->addColumn(title, field, 0, checkBox, std::move(calculate));
+    m_widest.push_back(widest);
     if (!m_grid->currentIndex().isValid())
         refreshGrid();
+    if (isVisible())
+        fitColumns();
+}
+
+void ListWindow::addColumn(const QString& title, const std::string& field, int /*olderWidth*/, bool checkBox,
+                           DbfTableModel::Calculate calculate)
+{
+    addColumn(title, field, WidestValues{}, checkBox, std::move(calculate));
+}
+
+QString ListWindow::widestShown(int column) const
+{
+    const QFontMetrics fm = m_grid->fontMetrics();
+    QString widest;
+    int widestWidth = -1;
+    const int rows = std::min(m_model->rowCount(), kMeasuredRows);
+    for (int row = 0; row < rows; ++row) {
+        const QString text = m_model->data(m_model->index(row, column)).toString();
+        if (const int w = fm.horizontalAdvance(text); w > widestWidth) {
+            widest = text;
+            widestWidth = w;
+        }
+    }
+    return widest;
+}
+
+void ListWindow::fitColumns()
+{
+    const ColumnWidths fit(m_grid);
+    const DbfCursor* ds = dataSet();
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        const DbfTableModel::Column& c = m_model->column(column);
+        if (c.checkBox) {
+            m_grid->setColumnWidth(column, fit.checkBoxColumnWidth(c.title));
+            continue;
+        }
+        QStringList values;
+        if (static_cast<std::size_t>(column) < m_widest.size()) {
+            for (const Widest& w : m_widest[static_cast<std::size_t>(column)])
+                values.append(fit.value(w));
+        }
+        const int field = m_model->fieldIndex(column);
+        const DbfField* f = field >= 0 && ds != nullptr ? &ds->fields()[static_cast<std::size_t>(field)] : nullptr;
+        if (f != nullptr && f->kind == FieldKind::Date)
+            values.append(fit.date());
+        else if (f != nullptr && f->numeric())
+            values.append(fit.digits(f->length));
+        else
+            values.append(widestShown(column));
+        m_grid->setColumnWidth(column, fit.width(c.title, values));
+    }
+    fit.fitTitleRow();
+
+    if (!m_periodTree->isHidden()) {
+        // The tree as wide as its longest label, no wider.
+        m_periodTree->expandAll();
+        const QAbstractItemView* labels = m_periodTree;  // the tree's own widest label, indentation included
+        const int treeWidth = labels->sizeHintForColumn(0) + 2 * m_periodTree->frameWidth() + 4;
+        m_periodTree->setMinimumWidth(treeWidth);
+        m_splitter->setSizes({treeWidth, fit.viewWidth()});
+    }
 }
 
 void ListWindow::setTreeVisible(bool visible)
@@ -77,7 +150,7 @@ QAction* ListWindow::action(const QString& objectName) const
 QFileDialog* ListWindow::openDialog()
 {
     if (m_openDialog == nullptr) {
-        m_openDialog = new QFileDialog(this, QStringLiteral("Відкриття файлу"), QDir::homePath());
+        m_openDialog = FileDialogs::make(this, QStringLiteral("Відкриття файлу"), QDir::homePath());
         m_openDialog->setObjectName(QStringLiteral("OpenDialog1"));
         m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
         m_openDialog->setFileMode(QFileDialog::ExistingFile);
@@ -88,7 +161,7 @@ QFileDialog* ListWindow::openDialog()
 QFileDialog* ListWindow::saveDialog()
 {
     if (m_saveDialog == nullptr) {
-        m_saveDialog = new QFileDialog(this, QStringLiteral("Збереження даних"), QDir::homePath());
+        m_saveDialog = FileDialogs::make(this, QStringLiteral("Збереження даних"), QDir::homePath());
         m_saveDialog->setObjectName(QStringLiteral("SaveDialog1"));
         m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
         m_saveDialog->setDefaultSuffix(QStringLiteral("fzl"));

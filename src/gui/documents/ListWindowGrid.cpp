@@ -3,12 +3,18 @@
 #include "documents/ListWindow.h"
 
 #include "editing/GridSearch.h"
+#include "widgets/WindowFit.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
+#include <QTreeWidget>
+
+#include <algorithm>
 
 namespace zvit {
 
@@ -103,8 +109,26 @@ bool ListWindow::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+void ListWindow::sizeToColumns()
+{
+    int width = ColumnWidths(m_grid).viewWidth();
+    if (!m_periodTree->isHidden())
+        width += m_periodTree->minimumWidth() + m_splitter->handleWidth();
+    // About twenty rows under the title row.
+    const int height = std::max(sizeHint().height(), 20 * m_grid->verticalHeader()->defaultSectionSize());
+    QSize size = WindowFit::withCaption(this, QSize(std::max(width, minimumSizeHint().width()), height));
+    size = size.expandedTo(this->size());
+    if (const QScreen* s = screen())
+        size = size.boundedTo(s->availableGeometry().size());
+    resize(size);
+}
+
 void ListWindow::showEvent(QShowEvent* event)
 {
+    if (!m_centred) {
+        fitColumns();
+        sizeToColumns();
+    }
     QDialog::showEvent(event);
     if (!m_centred) {
         m_centred = true;

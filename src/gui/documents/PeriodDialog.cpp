@@ -1,5 +1,7 @@
 #include "documents/PeriodDialog.h"
 
+#include "widgets/WindowFit.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -90,7 +92,7 @@ PeriodDialog::PeriodDialog(int currentYear, QWidget* owner) : QDialog(owner)
     layout->addWidget(m_identification);
     layout->addStretch();
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    fitHeight(0);
 }
 
 void PeriodDialog::fitHeight(int height)
@@ -98,7 +100,7 @@ void PeriodDialog::fitHeight(int height)
     // The layout's height where the fonts need more than the given one.
     layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
     adjustSize();
-    setFixedSize(sizeHint().width(), std::max(height, sizeHint().height()));
+    setFixedSize(WindowFit::withCaption(this, QSize(sizeHint().width(), std::max(height, sizeHint().height()))));
 }
 
 void PeriodDialog::configure(Use use)

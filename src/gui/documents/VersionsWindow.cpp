@@ -2,12 +2,16 @@
 
 #include "common/Prompter.h"
 #include "documents/DocumentVersions.h"
+#include "widgets/ColumnWidths.h"
+#include "widgets/WindowFit.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zvit {
 
@@ -17,7 +21,6 @@ VersionsWindow::VersionsWindow(Archive archive, Prompter& prompter, QWidget* own
     setObjectName(QStringLiteral("DocVersions"));
     setWindowTitle(QStringLiteral("Версії поточного документа"));
     setSizeGripEnabled(true);
-    resize(600, 260);
 
     m_versions = new QTreeWidget(this);
     m_versions->setObjectName(QStringLiteral("ListView1"));
@@ -28,11 +31,6 @@ VersionsWindow::VersionsWindow(Archive archive, Prompter& prompter, QWidget* own
     m_versions->setHeaderLabels({QStringLiteral("Версія"), QStringLiteral("Ім'я файлу"), QStringLiteral("Дата"),
                                  QStringLiteral("Розмір"), QStringLiteral("Розмір в архіві"), QStringLiteral("Компр."),
                                  QStringLiteral("KC")});
-    const int widths[] = {60, 90, 120, 65, 86, -1, 80};
-    for (int column = 0; column < 7; ++column) {
-        if (widths[column] > 0)
-            m_versions->setColumnWidth(column, widths[column]);
-    }
     m_versions->header()->setStretchLastSection(false);
     connect(m_versions, &QTreeWidget::itemSelectionChanged, this, &VersionsWindow::updateMakeCurrent);
 
@@ -53,6 +51,35 @@ VersionsWindow::VersionsWindow(Archive archive, Prompter& prompter, QWidget* own
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_versions, 1);
     layout->addLayout(strip);
+    fitColumns();
+}
+
+void VersionsWindow::fitColumns()
+{
+    const ColumnWidths fit(m_versions);
+    const QString size = fit.digits(10) + QStringLiteral(" б.");
+    // The widest each column can show: a version number, a rows file's name, a date and
+    // time, sizes and a CRC-32 of up to ten digits.
+    const std::string_view current = DocumentVersions::kCurrentCaption;
+    const QStringList widest[] = {{QString::fromUtf8(current.data(), qsizetype(current.size())), fit.digits(10)},
+                                  {fit.digits(10) + QStringLiteral(".dbf")},
+                                  {fit.dateTime()},
+                                  {size},
+                                  {size},
+                                  {fit.digits(3) + QStringLiteral("%")},
+                                  {fit.digits(10)}};
+    for (int column = 0; column < m_versions->columnCount(); ++column) {
+        QStringList values = widest[column];
+        for (int row = 0; row < m_versions->topLevelItemCount(); ++row)
+            values.append(m_versions->topLevelItem(row)->text(column));
+        m_versions->setColumnWidth(column, fit.width(m_versions->headerItem()->text(column), values));
+    }
+    fit.fitTitleRow();
+    if (!isVisible()) {
+        const QMargins margins = layout()->contentsMargins();
+        const int width = fit.viewWidth() + margins.left() + margins.right();
+        resize(WindowFit::withCaption(this, QSize(width, std::max(sizeHint().height(), 14 * fontMetrics().height()))));
+    }
 }
 
 void VersionsWindow::list(int docId)
@@ -77,6 +104,7 @@ void VersionsWindow::list(int docId)
     }
     if (listing->selected)
         m_versions->setCurrentItem(m_versions->topLevelItem(static_cast<int>(*listing->selected)));
+    fitColumns();
     updateMakeCurrent();
 }
 

@@ -30,6 +30,9 @@ public:
 
     void updateMakeCurrent();
     void makeSelectedCurrent();
+    // Every column as wide as its title and its widest value; before the window is first
+    // shown, the window as wide as its columns.
+    void fitColumns();
 
     // The command: lists the document's versions and shows the window modally. True when a
     // version was made current: the caller takes the rows file out of the archive again.

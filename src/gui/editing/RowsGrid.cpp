@@ -4,11 +4,14 @@
 #include "editing/RowsDelegate.h"
 #include "editing/RowsFooter.h"
 #include "editing/RowsModel.h"
+#include "org/PersonNames.h"
 #include "store/DbfCursor.h"
+#include "widgets/ColumnWidths.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 
 #include <algorithm>
@@ -36,23 +39,71 @@ RowsGrid::RowsGrid(RowReactions& reactions, Prompter& prompter, QWidget* parent)
 
     QHeaderView* titles = horizontalHeader();
     titles->setDefaultAlignment(Qt::Alignment(int(Qt::AlignCenter) | int(Qt::TextWordWrap)));
-    titles->setMinimumHeight(fontMetrics().height() * 3 + 6);  // titles of up to three lines
     titles->setHighlightSections(false);
     titles->setMinimumSectionSize(8);
-    for (int column = 0; column < RowsModel::kColumnCount; ++column)
-        setColumnWidth(column, RowsModel::width(column));
     QHeaderView* indicator = verticalHeader();
     indicator->setSectionResizeMode(QHeaderView::Fixed);
     indicator->setDefaultSectionSize(fontMetrics().height() + 4);
     indicator->setMinimumWidth(12);
 
     m_footer = new RowsFooter(this, m_model, parent);
+    fitColumns();
+    connect(m_model, &RowsModel::valueRefused, this, [this](const QModelIndex& index, const QString& typed) {
+        // After the message and after the editor has closed: the view may have moved on meanwhile.
+        m_refusedCell = index;
+        m_refusedText = typed;
+        QMetaObject::invokeMethod(this, &RowsGrid::returnToRefusedValue, Qt::QueuedConnection);
+    });
 }
 
 char RowsGrid::systemDecimalSeparator()
 {
-    static const char separator = QLocale::system().decimalPoint() == QStringLiteral(",") ? ',' : '.';
+    static const char separator = QLocale().decimalPoint() == QStringLiteral(",") ? ',' : '.';
     return separator;
+}
+
+void RowsGrid::fitColumns(const PersonNames* names)
+{
+    const ColumnWidths fit(this);
+    for (int column = 0; column < RowsModel::kColumnCount; ++column) {
+        QStringList values = m_model->widestValues(column, fit);
+        if (column == RowsModel::PERSNAME && names != nullptr) {
+            for (const auto* map : {&names->tinMap(), &names->passportMap()}) {
+                for (const auto& entry : *map)
+                    values.append(QString::fromStdString(entry.second));
+            }
+        }
+        setColumnWidth(column, fit.width(RowsModel::title(column), values));
+    }
+    fit.fitTitleRow();
+}
+
+QLineEdit* RowsGrid::cellEditor() const
+{
+    const QList<QLineEdit*> editors = viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly);
+    for (QLineEdit* editor : editors) {
+        if (editor->isVisible())
+            return editor;
+    }
+    return nullptr;
+}
+
+void RowsGrid::returnToRefusedValue()
+{
+    const QModelIndex cell = m_refusedCell;
+    m_refusedCell = QPersistentModelIndex();
+    if (!cell.isValid())
+        return;
+    finishEditing();
+    setCurrentIndex(cell);
+    scrollTo(cell);
+    edit(cell);
+    if (QLineEdit* editor = cellEditor()) {
+        editor->setText(m_refusedText);
+        editor->selectAll();
+        // Left unchanged, the text is tested again rather than dropped.
+        editor->setModified(true);
+    }
 }
 
 void RowsGrid::setReportType(ReportType type)

@@ -3,10 +3,14 @@
 #include "editing/RowValueTests.h"
 
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QTableView>
+
+class QLineEdit;
 
 namespace zvit {
 
+class PersonNames;
 class Prompter;
 class RowReactions;
 class RowsFooter;
@@ -15,7 +19,11 @@ class RowsModel;
 // The rows grid (object name DBGrid1) over the rows data set of the reactions: the twelve columns with
 // their edit masks, many-row selection, Enter moving as Tab does, Down or Insert on the
 // last row starting a new one (dropped when left untouched), and Ctrl+Delete deleting the
-// current or selected rows without a question and without renumbering.
+// current or selected rows without a question and without renumbering. A value the
+// grid's tests refuse keeps the cursor in its cell, the typed text selected for correcting.
+//
+// Every column is as wide as its title (on at most two lines) and its widest possible value
+// in the grid's font; the footer's cells follow the columns.
 //
 // The footer with the sums is a widget of its own, made with the grid; the owner lays it
 // out right under the grid.
@@ -27,8 +35,14 @@ public:
     RowsModel* rowsModel() const { return m_model; }
     RowsFooter* footer() const { return m_footer; }
 
-    // The user's decimal separator, "." or ",", read from the system locale once.
+    // The decimal separator of the program's locale, "." or ",", read once.
     static char systemDecimalSeparator();
+
+    // Sets the columns' widths from the font; names: the name column is as wide as the
+    // widest of them too (the persons the grid can name).
+    void fitColumns(const PersonNames* names = nullptr);
+    // The cell editor open now, or null.
+    QLineEdit* cellEditor() const;
 
     // Columns NP and OZNAKA editable and in the input colour, or read-only.
     void setReportType(ReportType type);
@@ -53,10 +67,14 @@ protected:
 private:
     void finishEditing();
     void goToRow(int row);
+    // Back into the cell whose value was refused, the typed text in its editor, selected.
+    void returnToRefusedValue();
 
     RowReactions& m_reactions;
     RowsModel* m_model;
     RowsFooter* m_footer;
+    QPersistentModelIndex m_refusedCell;
+    QString m_refusedText;
 };
 
 }  // namespace zvit

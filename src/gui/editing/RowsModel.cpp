@@ -4,6 +4,8 @@
 #include "editing/RowReactions.h"
 #include "store/DbfCursor.h"
 #include "store/RecordView.h"
+#include "widgets/AmountText.h"
+#include "widgets/ColumnWidths.h"
 
 #include <QBrush>
 #include <QGuiApplication>
@@ -18,23 +20,26 @@ namespace {
 struct ColumnLayout {
     const char* field;
     const char* title;
-    int width;
+    int digits;  // digits of the widest value of a number column; the amounts' before the point
 };
 
 const ColumnLayout kColumns[RowsModel::kColumnCount] = {
-    {"NP", "№ з/п", 24},
-    {"TIN", "ІНН (пасп. дані)", 96},
-    {"PERSNAME", "П.І.Б.", 224},
-    {"S_NAR", "Нараховано доходу", 74},
-    {"S_DOX", "Виплачено доходу", 73},
-    {"S_TAXN", "Нараховано податку", 75},
-    {"S_TAXP", "Перераховано податку", 76},
-    {"OZN_DOX", "ОД", 34},
-    {"D_PRIYN", "Дата прийняття", 70},
-    {"D_ZVILN", "Дата звільнення", 65},
-    {"OZN_PILG", "ОП", 33},
-    {"OZNAKA", "Ознака (0, 1)", 43},
+    {"NP", "№ з/п", 5},
+    {"TIN", "ІНН (пасп. дані)", 10},
+    {"PERSNAME", "П.І.Б.", 0},
+    {"S_NAR", "Нараховано доходу", 12},
+    {"S_DOX", "Виплачено доходу", 12},
+    {"S_TAXN", "Нараховано податку", 12},
+    {"S_TAXP", "Перераховано податку", 12},
+    {"OZN_DOX", "ОД", 3},
+    {"D_PRIYN", "Дата прийняття", 0},
+    {"D_ZVILN", "Дата звільнення", 0},
+    {"OZN_PILG", "ОП", 2},
+    {"OZNAKA", "Ознака (0, 1)", 1},
 };
+
+// Letters a name column keeps room for when no name is longer.
+constexpr int kNameLetters = 24;
 
 bool validColumn(int column)
 {
@@ -60,9 +65,33 @@ QString RowsModel::title(int column)
     return validColumn(column) ? QString::fromUtf8(kColumns[column].title) : QString();
 }
 
-int RowsModel::width(int column)
+QStringList RowsModel::widestValues(int column, const ColumnWidths& fit) const
 {
-    return validColumn(column) ? kColumns[column].width : 0;
+    if (!validColumn(column))
+        return {};
+    const ColumnLayout& c = kColumns[column];
+    DbfCursor& rows = m_reactions.rows();
+    // A field of the bound rows file tells its own width; the template's otherwise.
+    const int field = rows.active() ? rows.findField(c.field) : -1;
+    const DbfField* stored = field >= 0 ? &rows.fields()[static_cast<std::size_t>(field)] : nullptr;
+    switch (column) {
+    case PERSNAME:
+        return {fit.letters(kNameLetters)};
+    case TIN:
+        // A tax number, or a passport's two capital letters and six digits.
+        return {fit.digits(stored ? stored->length : c.digits), QStringLiteral("ЖЩ") + fit.digits(6)};
+    case D_PRIYN:
+    case D_ZVILN:
+        return {fit.date()};
+    default:
+        break;
+    }
+    if (amountColumn(column)) {
+        const AmountText amounts = amountText();
+        const int whole = stored ? stored->length - stored->decimals - 1 : c.digits;
+        return {fit.amount(whole, 2, amounts.decimalPoint(), amounts.groupSeparator())};
+    }
+    return {fit.digits(stored ? stored->length : c.digits)};
 }
 
 bool RowsModel::editableColumn(int column) const
@@ -192,13 +221,9 @@ AmountTotals RowsModel::totals() const
     return m_reactions.totals();
 }
 
-QString RowsModel::amountText(std::int64_t hundredths) const
+AmountText RowsModel::amountText() const
 {
-    const std::uint64_t magnitude =
-        hundredths < 0 ? 0 - static_cast<std::uint64_t>(hundredths) : static_cast<std::uint64_t>(hundredths);
-    const QChar separator = QLatin1Char(m_reactions.context().decimalSeparator);
-    return QString(hundredths < 0 ? "-" : "") + QString::number(magnitude / 100) + separator +
-           QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    return AmountText::forDecimalPoint(m_reactions.context().decimalSeparator);
 }
 
 QString RowsModel::sumText(int column) const
@@ -209,7 +234,7 @@ QString RowsModel::sumText(int column) const
     const std::int64_t sums[4] = {t.nar, t.dox, t.taxn, t.taxp};
     const std::int64_t v = sums[column - S_NAR];
     // Four decimals kept, two shown: rounded half away from zero.
-    return amountText(v >= 0 ? (v + 50) / 100 : (v - 50) / 100);
+    return amountText().grouped(v >= 0 ? (v + 50) / 100 : (v - 50) / 100);
 }
 
 void RowsModel::setIndicatorRow(int row)
@@ -234,7 +259,7 @@ RecordView RowsModel::rowAt(int row) const
     return rows.recordAt(row);
 }
 
-QString RowsModel::cellText(const RecordView& record, int column) const
+QString RowsModel::cellText(const RecordView& record, int column, bool forEditing) const
 {
     if (!record.valid())
         return {};
@@ -243,8 +268,11 @@ QString RowsModel::cellText(const RecordView& record, int column) const
     const int field = record.findField(kColumns[column].field);
     if (field < 0 || record.isNull(field))
         return {};
-    if (amountColumn(column))
-        return amountText(record.scaled(field, 2));
+    if (amountColumn(column)) {
+        const AmountText amounts = amountText();
+        const std::int64_t hundredths = record.scaled(field, 2);
+        return forEditing ? amounts.plain(hundredths) : amounts.grouped(hundredths);
+    }
     return QString::fromStdString(record.display(field));
 }
 
@@ -265,8 +293,9 @@ QVariant RowsModel::data(const QModelIndex& index, int role) const
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
         return cellText(rowAt(index.row()), column);
+    case Qt::EditRole:
+        return cellText(rowAt(index.row()), column, true);
     case Qt::TextAlignmentRole:
         if (column == NP)
             return int(Qt::AlignCenter);
@@ -289,12 +318,18 @@ bool RowsModel::setData(const QModelIndex& index, const QVariant& value, int rol
     const std::string field = kColumns[index.column()].field;
     const std::string text = value.toString().toStdString();
     const int row = index.row();
+    const QString typed = value.toString();
     if (m_newRow && row == m_count) {
         // Held in the insert buffer until the grid leaves the row.
-        if (m_reactions.setFieldText(field, text, m_prompter) == ValueOutcome::Refused)
+        const ValueOutcome outcome = m_reactions.setFieldText(field, text, m_prompter);
+        if (outcome == ValueOutcome::Refused) {
+            emit valueRefused(index, typed);
             return false;
+        }
         m_newRowTouched = true;
         emit dataChanged(this->index(row, 0), this->index(row, kColumnCount - 1));
+        if (outcome == ValueOutcome::Restored)
+            emit valueRefused(index, typed);
         return true;
     }
     if (row < 0 || row >= m_count)
@@ -304,8 +339,10 @@ bool RowsModel::setData(const QModelIndex& index, const QVariant& value, int rol
         m_prompter.inform(Message::error(s.error().message));
         return false;
     }
-    if (m_reactions.setFieldText(field, text, m_prompter) == ValueOutcome::Refused) {
+    const ValueOutcome outcome = m_reactions.setFieldText(field, text, m_prompter);
+    if (outcome == ValueOutcome::Refused) {
         m_reactions.cancelRow();
+        emit valueRefused(index, typed);
         return false;
     }
     if (auto s = m_reactions.postRow(); !s) {
@@ -315,17 +352,16 @@ bool RowsModel::setData(const QModelIndex& index, const QVariant& value, int rol
         return false;
     }
     rowWritten(row);
+    if (outcome == ValueOutcome::Restored)
+        emit valueRefused(index, typed);
     return true;
 }
 
 QVariant RowsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal) {
-        if (role == Qt::DisplayRole)
-            return title(section);
-        if (role == Qt::TextAlignmentRole)
-            return int(Qt::AlignCenter);
-        return {};
+        // The title row's own alignment applies: centred, wrapped onto two lines where needed.
+        return role == Qt::DisplayRole ? QVariant(title(section)) : QVariant();
     }
     if (role == Qt::DisplayRole) {
         if (m_newRow && section == m_count)

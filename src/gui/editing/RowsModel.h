@@ -8,6 +8,8 @@
 
 namespace zvit {
 
+class AmountText;
+class ColumnWidths;
 class Prompter;
 class RecordView;
 class RowReactions;
@@ -32,8 +34,10 @@ public:
 
     static QString fieldName(int column);
     static QString title(int column);
-    // Pixels, as the grid's layout gives them.
-    static int width(int column);
+    // The widest values the column can show, made in the font of fit: the grid's columns are
+    // as wide as these and their titles. For the names, room for a usual one; the grid adds
+    // the names it can show.
+    QStringList widestValues(int column, const ColumnWidths& fit) const;
     static bool amountColumn(int column) { return column >= S_NAR && column <= S_TAXP; }
     // Drawn in the input colour: the fields the user fills (NP and OZNAKA only where editable).
     bool inputColumn(int column) const;
@@ -59,8 +63,10 @@ public:
 
     // The footer sums, ten-thousandths.
     AmountTotals totals() const;
-    // The sum text of an amount column as the footer shows it (two decimals).
+    // The sum text of an amount column as the footer shows it (two decimals, grouped by threes).
     QString sumText(int column) const;
+    // Amounts as the cells show them: grouped, with the document's decimal separator.
+    AmountText amountText() const;
     // The row that carries the record indicator.
     void setIndicatorRow(int row);
 
@@ -73,11 +79,14 @@ public:
 
 signals:
     void totalsChanged();
+    // A value typed into the cell was refused, or stored and then given back the cell's
+    // earlier value: the grid takes the user back to it with the typed text.
+    void valueRefused(const QModelIndex& index, const QString& typed);
 
 private:
     RecordView rowAt(int row) const;
-    QString cellText(const RecordView& record, int column) const;
-    QString amountText(std::int64_t hundredths) const;
+    // Amounts grouped for showing, plain for editing.
+    QString cellText(const RecordView& record, int column, bool forEditing = false) const;
     void dropNewRow();
     void rowWritten(int row);
 

@@ -1,6 +1,7 @@
 #include "org/CardBox.h"
 
 #include "store/DbfCursor.h"
+#include "widgets/ColumnWidths.h"
 
 #include <QDialog>
 #include <QGridLayout>
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+
+#include <algorithm>
 
 namespace zvit {
 
@@ -51,7 +54,12 @@ CardBox CardBox::addRow(QGridLayout* grid, int row, QWidget* parent, const CardR
                         const std::vector<BoxLimit>& limits)
 {
     CardBox box = make(parent, boxRow.box, table, boxRow.field, limits);
-    box.edit()->setMinimumWidth(boxRow.minimumWidth);
+    QLineEdit* edit = box.edit();
+    int width = boxRow.minimumWidth;
+    if (edit->validator() != nullptr)  // digits only: as many as the box takes, whole
+        width = std::max(
+            width, ColumnWidths::editWidth(edit, ColumnWidths::widestDigits(edit->fontMetrics(), edit->maxLength())));
+    edit->setMinimumWidth(width);
     auto* label = new QLabel(QString::fromUtf8(boxRow.label), parent);
     label->setObjectName(QString::fromLatin1(boxRow.labelName));
     label->setBuddy(box.edit());
@@ -64,6 +72,8 @@ void CardBox::show(const DbfCursor& table) const
 {
     m_edit->setText(QString::fromStdString(table.current().valid() ? table.current().display(table.field(m_field))
                                                                    : std::string()));
+    // A value longer than the box reads from its start.
+    m_edit->setCursorPosition(0);
 }
 
 bool CardBox::write(DbfCursor& table) const

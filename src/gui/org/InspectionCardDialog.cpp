@@ -4,6 +4,7 @@
 #include "org/CardEditSession.h"
 #include "org/InspectionCard.h"
 #include "store/DbfCursor.h"
+#include "widgets/WindowFit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -42,7 +43,7 @@ InspectionCardDialog::InspectionCardDialog(DbfCursor& table, Prompter& prompter,
     auto* main = new QVBoxLayout(this);
     main->addLayout(grid);
     main->addLayout(buttons.row);
-    setFixedSize(sizeHint());
+    setFixedSize(WindowFit::withCaption(this, sizeHint()));
 }
 
 void InspectionCardDialog::acceptCard()

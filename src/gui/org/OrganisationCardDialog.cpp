@@ -5,6 +5,7 @@
 #include "org/OrgCard.h"
 #include "org/TaxInspTexts.h"
 #include "store/DbfCursor.h"
+#include "widgets/WindowFit.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -114,9 +115,8 @@ OrganisationCardDialog::OrganisationCardDialog(Database& database, fs::path data
     m_ok->setObjectName(QStringLiteral("Button1"));
     m_cancel = new QPushButton(QStringLiteral("Відміна"), this);
     m_cancel->setObjectName(QStringLiteral("Button2"));
-    // Enter in a box only finishes the box.
-    m_ok->setAutoDefault(false);
-    m_cancel->setAutoDefault(false);
+    // Enter in a box presses OK, as in any dialog; on a focused button it presses that one.
+    m_ok->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_ok);
@@ -136,7 +136,14 @@ OrganisationCardDialog::OrganisationCardDialog(Database& database, fs::path data
     connect(m_chooseInspectionButton, &QToolButton::clicked, this, &OrganisationCardDialog::chooseInspection);
     connect(m_ok, &QPushButton::clicked, this, &OrganisationCardDialog::acceptCard);
     connect(m_cancel, &QPushButton::clicked, this, &OrganisationCardDialog::reject);
-    setFixedSize(sizeHint().expandedTo(QSize(560, 0)));
+    setFixedSize(WindowFit::withCaption(this, sizeHint().expandedTo(QSize(560, 0))));
+}
+
+void OrganisationCardDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // In the middle of the screen also at start-up, before the main window has its size.
+    WindowFit::centreOnScreen(this);
 }
 
 QLineEdit* OrganisationCardDialog::box(const std::string& objectName) const
@@ -251,9 +258,9 @@ void OrganisationCardDialog::chooseInspection()
         InspectionCardDialog::editInspection(table, m_prompter, &list);
     };
     list.bindDataSet(&m_inspections);
-    list.addColumn(QStringLiteral("Код"), "NUM", 50);
-    list.addColumn(QStringLiteral("ЕДРПОУ"), "C_STI", 80);
-    list.addColumn(QStringLiteral("Найменування"), "Name", 390);
+    list.addColumn(QStringLiteral("Код"), "NUM", {ListWindow::Widest::digits(7)});
+    list.addColumn(QStringLiteral("ЕДРПОУ"), "C_STI", {ListWindow::Widest::digits(10)});
+    list.addColumn(QStringLiteral("Найменування"), "Name", {ListWindow::Widest::letters(24)});
     const bool chosen = list.exec() == QDialog::Accepted;
     if (chosen) {
         const bool any = !m_inspections.isEmpty() && m_inspections.current().valid();

@@ -47,6 +47,9 @@ public:
     // saves (after the checks) and No cancels.
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QLineEdit* box(const std::string& objectName) const;
     // Writes a box into its field; a changed field sets off its reaction.

@@ -5,6 +5,7 @@
 #include "org/CardEditSession.h"
 #include "org/PersonCard.h"
 #include "store/DbfCursor.h"
+#include "widgets/WindowFit.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -110,7 +111,7 @@ PersonCardDialog::PersonCardDialog(DbfCursor& table, Prompter& prompter, QWidget
         w->installEventFilter(this);
     box("DBEdit2")->installEventFilter(this);
     box("DBEdit3")->installEventFilter(this);
-    setFixedSize(sizeHint());
+    setFixedSize(WindowFit::withCaption(this, sizeHint()));
 }
 
 QWidget* PersonCardDialog::box(const char* objectName) const

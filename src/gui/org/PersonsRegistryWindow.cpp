@@ -20,13 +20,14 @@ void PersonsRegistryWindow::configure(ListWindow& list, DbfCursor& persons, Prom
     list.bindDataSet(&persons);
     // SHARED2 is not stored: the check box shows SHARED.
     const int shared = persons.field("SHARED");
-    list.addColumn(QStringLiteral("Дод."), "SHARED2", 30, true,
+    using Widest = ListWindow::Widest;
+    list.addColumn(QStringLiteral("Дод."), "SHARED2", ListWindow::WidestValues{}, true,
                    [shared](const RecordView& record) { return QVariant(record.integer(shared) != 0); });
-    list.addColumn(QStringLiteral("Таб.№"), "Code", 50);
+    list.addColumn(QStringLiteral("Таб.№"), "Code");
     // Latin I, H, H in the title, as the registry has always had it.
-    list.addColumn(QStringLiteral("IHH"), "Num", 80);
-    list.addColumn(QStringLiteral("Прізвище,ім'я,по батькові"), "Name", 330);
-    list.addColumn(QStringLiteral("Народження"), "BirthDate", 80);
+    list.addColumn(QStringLiteral("IHH"), "Num", {Widest::digits(10)});
+    list.addColumn(QStringLiteral("Прізвище,ім'я,по батькові"), "Name", {Widest::letters(24)});
+    list.addColumn(QStringLiteral("Народження"), "BirthDate", {Widest::date()});
 }
 
 }  // namespace zvit

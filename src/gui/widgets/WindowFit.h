@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+namespace zvit {
+
+// Windows sized for their content and placed where the user looks for them.
+class WindowFit {
+public:
+    // The window width that keeps the caption whole in the title bar: the caption in bold
+    // (as window managers draw it) and room for the icon and the window buttons.
+    static int captionWidth(const QString& caption);
+    // The size grown, where needed, so that the window's caption shows whole.
+    static QSize withCaption(const QWidget* window, QSize size);
+    // The window in the middle of its screen's free area.
+    static void centreOnScreen(QWidget* window);
+};
+
+}  // namespace zvit
