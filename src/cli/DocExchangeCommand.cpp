@@ -10,6 +10,8 @@
 #include "exchange/TaxFileImport.h"
 #include "org/TaxInspTexts.h"
 
+#include <climits>
+
 namespace zvit {
 
 namespace {
@@ -18,16 +20,18 @@ const char* const kUsage = "usage: doc export DOCID --to DIR | doc import FILE -
 
 int exportDocument(CliContext& context, const CliArgs& args)
 {
-    const auto docId = parseWholeNumber(args[1]);
-    if (!docId || args[2] != "--to")
+    if (args[2] != "--to")
         return context.fail(kUsage);
+    const auto docId = parseIntArgument(args[1], "DOCID", 1, INT_MAX);
+    if (!docId)
+        return context.fail(docId.error().message);
     const fs::path folder = args[3];
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
         return context.fail("теки " + folder.string() + " немає");
 
     OpenedDocument doc(context);
-    if (auto s = doc.open(static_cast<int>(*docId)); !s)
+    if (auto s = doc.open(*docId); !s)
         return context.fail(s.error().message);
     DbfCursor inspections;
     TaxInspTexts texts(context.database, context.folder.dataFolder(), inspections);
@@ -59,14 +63,14 @@ int exportDocument(CliContext& context, const CliArgs& args)
 
 int importFile(CliContext& context, const CliArgs& args)
 {
-    std::optional<long long> year, quarter;
+    std::optional<int> year, quarter;
     for (std::size_t i = 2; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--year")
-            year = parseWholeNumber(args[i + 1]);
-        else if (args[i] == "--quarter")
-            quarter = parseWholeNumber(args[i + 1]);
-        else
+        if (args[i] != "--year" && args[i] != "--quarter")
             return context.fail(kUsage);
+        const auto value = parseIntArgument(args[i + 1], args[i], INT_MIN, INT_MAX);
+        if (!value)
+            return context.fail(value.error().message);
+        (args[i] == "--year" ? year : quarter) = *value;
     }
     if (!year || !quarter)
         return context.fail(kUsage);
@@ -83,8 +87,7 @@ int importFile(CliContext& context, const CliArgs& args)
     if (!card)
         return context.fail(card.error().message);
     RowsFiles files(data, context.settings, context.clock, context.prompter);
-    const TaxFileImportRequest request{static_cast<int>(*year), static_cast<int>(*quarter),
-                                       context.clock.now().date};
+    const TaxFileImportRequest request{*year, *quarter, context.clock.now().date};
     const auto docId = importTaxFile(context.database, *file, *card, files, *org, request, context.prompter);
     if (!docId)
         return context.fail(docId.error().message);

@@ -5,6 +5,7 @@
 #include "documents/RowsFiles.h"
 #include "store/DbfCursor.h"
 
+#include <climits>
 #include <iterator>
 #include <optional>
 
@@ -67,9 +68,10 @@ std::optional<PeriodArgs> parsePeriod(const CliArgs& args, std::size_t from, boo
     for (std::size_t i = from; i < args.size(); ++i) {
         const std::string& a = args[i];
         if ((a == "--year" || a == "--quarter") && i + 1 < args.size()) {
-            (a == "--year" ? p.year : p.quarter) = parseWholeNumber(args[++i]);
-            if (!(a == "--year" ? p.year : p.quarter))
+            const auto value = parseIntArgument(args[++i], a, INT_MIN, INT_MAX);
+            if (!value)
                 return std::nullopt;
+            (a == "--year" ? p.year : p.quarter) = *value;
         } else if (personsAllowed && a == "--persons") {
             p.persons = true;
         } else if (personsAllowed && a == "--passport") {
@@ -156,10 +158,10 @@ int info(Registry& r, const CliArgs& args)
 
 int versions(Registry& r, const CliArgs& args)
 {
-    const auto docId = parseWholeNumber(args[1]);
-    if (!docId || *docId <= 0)
-        return r.context.fail(kDocUsage);
-    const auto listing = r.registry.versions(static_cast<int>(*docId));
+    const auto docId = parseIntArgument(args[1], "DOCID", 1, INT_MAX);
+    if (!docId)
+        return r.context.fail(docId.error().message);
+    const auto listing = r.registry.versions(*docId);
     if (!listing)
         return r.context.fail(listing.error().message);
     for (const auto& row : listing->rows) {
@@ -172,13 +174,13 @@ int versions(Registry& r, const CliArgs& args)
 
 int makeCurrent(Registry& r, const CliArgs& args)
 {
-    const auto docId = parseWholeNumber(args[1]);
-    if (!docId || *docId <= 0)
-        return r.context.fail(kDocUsage);
-    const auto entry = r.registry.versionEntry(static_cast<int>(*docId), args[2]);
+    const auto docId = parseIntArgument(args[1], "DOCID", 1, INT_MAX);
+    if (!docId)
+        return r.context.fail(docId.error().message);
+    const auto entry = r.registry.versionEntry(*docId, args[2]);
     if (!entry)
         return r.context.fail(entry.error().message);
-    if (auto s = r.registry.makeCurrent(static_cast<int>(*docId), *entry); !s)
+    if (auto s = r.registry.makeCurrent(*docId, *entry); !s)
         return r.context.fail(s.error().message);
     return 0;
 }

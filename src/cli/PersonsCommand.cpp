@@ -6,6 +6,8 @@
 #include "org/PersonCard.h"
 #include "store/DbfCursor.h"
 
+#include <cstdint>
+
 namespace zvit {
 
 namespace {
@@ -51,7 +53,7 @@ int add(CliContext& context, DbfCursor& persons, const CliArgs& words)
 int change(CliContext& context, DbfCursor& persons, const CliArgs& args)
 {
     const auto recNo = parseWholeNumber(args[1]);
-    if (!recNo || *recNo <= 0 || !persons.moveToRecNo(static_cast<std::uint32_t>(*recNo)))
+    if (!recNo || *recNo <= 0 || *recNo > UINT32_MAX || !persons.moveToRecNo(static_cast<std::uint32_t>(*recNo)))
         return context.fail("у реєстрі співробітників немає запису " + args[1]);
     if (args[0] == "delete") {
         if (auto s = persons.deleteRecord(); !s)

@@ -6,6 +6,7 @@
 #include "org/PersonNames.h"
 #include "store/DbfCursor.h"
 
+#include <climits>
 #include <optional>
 
 namespace zvit {
@@ -68,9 +69,9 @@ Result<SetOptions> parseSetOptions(const CliArgs& words)
             o.organisationCode = v;
             continue;
         }
-        const auto n = parseWholeNumber(v);
+        const auto n = parseIntArgument(v, w, INT_MIN, INT_MAX);
         if (!n)
-            return makeError(ErrorCode::Invalid, w + ": \"" + v + "\" не є цілим числом");
+            return n.error();
         if (w == "--year") {
             o.year = static_cast<int>(*n);
         } else if (w == "--quarter" && *n >= 1 && *n <= 4) {

@@ -149,6 +149,13 @@ TEST_F(DocEditCli, BadArgumentsAreRefusedNamingThemAndChangeNothing)
         {"doc fill 4294967297 1 S_NAR=1", "DOCID: 4294967297 поза межами 1..2147483647"},
         {"doc fill 99999999999999999999 1 S_NAR=1", "DOCID: 99999999999999999999 поза межами 1..2147483647"},
         {"doc check -1", "DOCID: -1 поза межами 1..2147483647"},
+        // The older document commands narrow no number either: 4294967297 is not document 1.
+        {"doc add 4294967297 TIN=1234567899", "DOCID: 4294967297 поза межами 1..2147483647"},
+        {"doc set 1 4294967297 S_NAR=1", "ROW: 4294967297 поза межами 1..2147483647"},
+        {"doc versions 4294967297", "DOCID: 4294967297 поза межами 1..2147483647"},
+        {"doc make-current 4294967297 2", "DOCID: 4294967297 поза межами 1..2147483647"},
+        {"doc export 4294967297 --to .", "DOCID: 4294967297 поза межами 1..2147483647"},
+        {"persons delete 4294967297", "у реєстрі співробітників немає запису 4294967297"},
         {"doc check x", "DOCID: \"x\" не є цілим числом"},
         {"doc fill 1 1", "usage: doc check DOCID"},
         {"doc delete-rows 1 7 --yes", "ROWS: 7 поза межами 1..5"},
