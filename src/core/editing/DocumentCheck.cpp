@@ -8,6 +8,8 @@
 #include "store/DbfError.h"
 #include "store/RecordView.h"
 
+#include <functional>
+
 namespace zvit {
 
 namespace {
@@ -51,9 +53,15 @@ bool taxNumberCheckDigitValid(std::string_view tin)
 }
 
 DocumentCheck::DocumentCheck(const std::vector<DbfField>& fields, const RowContext& context,
-                             const BenefitPairs& pairs)
+                             const BenefitPairs& pairs, std::size_t expectedRows)
     : m_context(context), m_quarterEnd(quarterEnd(context.year, context.quarter)), m_pairs(pairs)
 {
+    std::size_t slots = 64;
+    while (slots < 2 * expectedRows)
+        slots *= 2;
+    m_slots.assign(slots, 0);
+    m_firstRows.reserve(expectedRows);
+    m_texts.reserve(expectedRows * 24);
     m_f.np = requireField(fields, "NP");
     m_f.tin = requireField(fields, "TIN");
     m_f.amounts[0] = requireField(fields, "S_NAR");
@@ -117,16 +125,49 @@ void DocumentCheck::checkRow(const RecordView& row, std::vector<CheckEntry>& ent
         add(Kind::Error, "Дата звільнення не повинна бути більшою за дату кінця звітного періоду.");
 
     // The key in parts of known length, so that no text can run into the next part.
-    std::string key;
-    key.reserve(tin.size() + d.size() + p.size() + 8);
-    key.append(std::to_string(tin.size())).append(":").append(tin);
-    key.append(std::to_string(d.size())).append(":").append(d).append(p);
-    const auto [first, inserted] = m_firstNp.try_emplace(std::move(key), np);
-    if (!inserted)
-        add(Kind::Error, "рядок " + np + " дублює рядок " + first->second);
+    m_key.clear();
+    m_key.append(std::to_string(tin.size())).append(":").append(tin);
+    m_key.append(std::to_string(d.size())).append(":").append(d).append(p);
+    if (const auto first = firstRowOf(m_key, np))
+        add(Kind::Error, "рядок " + np + " дублює рядок " + std::string(*first));
 
     if (!m_context.byPassport && !taxNumberCheckDigitValid(tin))
         add(Kind::Remark, "Поле 'ІНН' має невірну контрольну цифру.");
+}
+
+std::optional<std::string_view> DocumentCheck::firstRowOf(std::string_view key, std::string_view np)
+{
+    const std::uint64_t hash = std::hash<std::string_view>{}(key);
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t slot = hash & mask;
+    while (m_slots[slot] != 0) {
+        const FirstRow& first = m_firstRows[m_slots[slot] - 1];
+        if (first.hash == hash && std::string_view(m_texts).substr(first.key, first.keyLength) == key)
+            return std::string_view(m_texts).substr(first.np, first.npLength);
+        slot = (slot + 1) & mask;
+    }
+    const auto at = static_cast<std::uint32_t>(m_texts.size());
+    m_texts.append(key).append(np);
+    m_firstRows.push_back({hash, at, static_cast<std::uint32_t>(key.size()),
+                           at + static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(np.size())});
+    m_slots[slot] = static_cast<std::uint32_t>(m_firstRows.size());
+    if (2 * m_firstRows.size() > m_slots.size())
+        growSlots();
+    return std::nullopt;
+}
+
+void DocumentCheck::growSlots()
+{
+    // Twice the room, the keys placed again by the hashes they keep.
+    std::vector<std::uint32_t> slots(m_slots.size() * 2, 0);
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = 0; i < m_firstRows.size(); ++i) {
+        std::size_t slot = m_firstRows[i].hash & mask;
+        while (slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        slots[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+    m_slots.swap(slots);
 }
 
 Result<std::vector<CheckEntry>> checkDocument(RowReactions& reactions, const BenefitPairs& pairs,
@@ -143,7 +184,7 @@ Result<std::vector<CheckEntry>> checkDocument(RowReactions& reactions, const Ben
         const int count = rows.recordCount();
         BulkRowWork work(reactions, prompter, "Перевірка даних...", count, std::move(suspend));
         try {
-            DocumentCheck check(rows.fields(), reactions.context(), pairs);
+            DocumentCheck check(rows.fields(), reactions.context(), pairs, static_cast<std::size_t>(count));
             for (int position = 0; position < count; ++position) {
                 check.checkRow(rows.recordAt(position), entries);
                 work.step(position + 1);

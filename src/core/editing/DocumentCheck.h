@@ -8,7 +8,8 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace zvit {
@@ -43,7 +44,9 @@ struct CheckEntry {
 class DocumentCheck {
 public:
     // The fields are those of the rows file; the pairs must live as long as this object.
-    DocumentCheck(const std::vector<DbfField>& fields, const RowContext& context, const BenefitPairs& pairs);
+    // expectedRows sizes the table of keys once (it grows past that when needed).
+    DocumentCheck(const std::vector<DbfField>& fields, const RowContext& context, const BenefitPairs& pairs,
+                  std::size_t expectedRows = 0);
 
     // Appends the row's entries, then remembers its key for the rows after it.
     void checkRow(const RecordView& row, std::vector<CheckEntry>& entries);
@@ -52,11 +55,26 @@ private:
     struct Fields {
         int np, tin, amounts[4], incomeSign, benefitSign, mark, hiring, dismissal;
     };
+    // The first row of a key: where its key and NP texts lie in m_texts.
+    struct FirstRow {
+        std::uint64_t hash;
+        std::uint32_t key, keyLength, np, npLength;
+    };
+    // The NP of the first row with this key, remembering the key when it is new.
+    std::optional<std::string_view> firstRowOf(std::string_view key, std::string_view np);
+    void growSlots();
+
     Fields m_f;
     RowContext m_context;
     Date m_quarterEnd;
     const BenefitPairs& m_pairs;
-    std::unordered_map<std::string, std::string> m_firstNp;  // row key -> NP of its first row
+    // An open-addressing table of the keys met: slots hold 1 + an index into m_firstRows
+    // (0 is free). Keys and numbers live one after another in m_texts, so a row costs no
+    // allocation of its own and the table stays small enough for the cache.
+    std::vector<std::uint32_t> m_slots;
+    std::vector<FirstRow> m_firstRows;
+    std::string m_texts;
+    std::string m_key;  // the key being built, reused row after row
 };
 
 // The check of the open document (F4): under the progress window "Перевірка даних..."
