@@ -25,7 +25,11 @@ const std::vector<CliCommand>& cliCommands()
          "persons list              list the persons registry as CSV\n"
          "persons add FIELD=VALUE ...   add a person (the card's checks); prints its record number\n"
          "persons delete RECNO      delete a person\n"
-         "persons mark RECNO 0|1    whether the person goes into new documents (SHARED)",
+         "persons mark RECNO 0|1    whether the person goes into new documents (SHARED)\n"
+         "persons export FILE       write the persons to a persons file (.fzl)\n"
+         "persons import FILE [--clear yes|no]   append the persons of a persons file; prints how many\n"
+         "persons import-dbf FILE [--map INI] [--clear yes|no]   append persons from another program's dBase\n"
+         "          table as INI (default: the program's Import.ini) maps its fields; prints how many",
          true, runPersons},
         {"docs", "docs list [--quarter Q]   list the document registry: DOCID, year, quarter, portion, name, dates", true,
          runDocs},
@@ -47,7 +51,8 @@ const std::vector<CliCommand>& cliCommands()
          "doc sort DOCID FIELD [--desc]   sort the rows file by a field (PERSNAME: by the persons' names)\n"
          "doc select DOCID CONDITION ...   the rows passing S_NAR>5000 OZN_PILG=0 ... (AND); one number a line\n"
          "doc export DOCID --to DIR   the tax-authority file DA... in DIR; prints its full path\n"
-         "doc import FILE --year Y --quarter Q   a tax-authority file as a new document; prints its DOCID",
+         "doc import FILE --year Y --quarter Q   a tax-authority file as a new document; prints its DOCID\n"
+         "doc package DOCID --to DIR   the reporting package VOKT<DOCID>.PCK in DIR; prints its full path",
          true, runDocRegistry},
         {"rows",
          "rows show FILE            the rows of a rows file as CSV, a header line of field names first\n"

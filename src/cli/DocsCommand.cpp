@@ -5,8 +5,8 @@
 #include "documents/RowsFiles.h"
 #include "store/DbfCursor.h"
 
-#include <climits>
 #include <iterator>
+#include <limits>
 #include <optional>
 
 namespace zvit {
@@ -58,30 +58,32 @@ struct Registry {
 
 // "--year Y --quarter Q [--persons] [--passport]" after the words already taken.
 struct PeriodArgs {
-    std::optional<long long> year, quarter;
+    std::optional<int> year, quarter;
     bool persons = false, passport = false;
 };
 
-std::optional<PeriodArgs> parsePeriod(const CliArgs& args, std::size_t from, bool personsAllowed)
+// The usage text, or the range message naming the argument.
+Result<PeriodArgs> parsePeriod(const CliArgs& args, std::size_t from, bool personsAllowed)
 {
     PeriodArgs p;
     for (std::size_t i = from; i < args.size(); ++i) {
         const std::string& a = args[i];
         if ((a == "--year" || a == "--quarter") && i + 1 < args.size()) {
-            const auto value = parseIntArgument(args[++i], a, INT_MIN, INT_MAX);
-            if (!value)
-                return std::nullopt;
-            (a == "--year" ? p.year : p.quarter) = *value;
+            const auto n =
+                parseIntArgument(a, args[++i], std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+            if (!n)
+                return n.error();
+            (a == "--year" ? p.year : p.quarter) = *n;
         } else if (personsAllowed && a == "--persons") {
             p.persons = true;
         } else if (personsAllowed && a == "--passport") {
             p.passport = true;
         } else {
-            return std::nullopt;
+            return makeError(ErrorCode::Invalid, kDocUsage);
         }
     }
     if (!p.year || !p.quarter)
-        return std::nullopt;
+        return makeError(ErrorCode::Invalid, kDocUsage);
     return p;
 }
 
@@ -89,13 +91,12 @@ int create(Registry& r, const CliArgs& args)
 {
     const auto period = parsePeriod(args, 1, true);
     if (!period)
-        return r.context.fail(kDocUsage);
+        return r.context.fail(period.error().message);
     auto org = r.organisation();
     if (!org)
         return r.context.fail(org.error().message);
     DbfCursor persons;
-    const PeriodChoice choice{static_cast<int>(*period->year), static_cast<int>(*period->quarter), period->persons,
-                              period->passport};
+    const PeriodChoice choice{*period->year, *period->quarter, period->persons, period->passport};
     const auto created = r.registry.create(r.card, persons, *org, choice);
     if (!created)
         return r.context.fail(created.error().message);
@@ -108,14 +109,13 @@ int copy(Registry& r, const CliArgs& args)
 {
     const auto period = parsePeriod(args, 2, false);
     if (!period)
-        return r.context.fail(kDocUsage);
+        return r.context.fail(period.error().message);
     if (auto s = r.locate(args[1]); !s)
         return r.context.fail(s.error().message);
     auto org = r.organisation();
     if (!org)
         return r.context.fail(org.error().message);
-    const auto copied =
-        r.registry.copy(r.card, *org, static_cast<int>(*period->year), static_cast<int>(*period->quarter));
+    const auto copied = r.registry.copy(r.card, *org, *period->year, *period->quarter);
     if (!copied)
         return r.context.fail(copied.error().message);
     r.context.out << *copied << "\n";
@@ -158,7 +158,7 @@ int info(Registry& r, const CliArgs& args)
 
 int versions(Registry& r, const CliArgs& args)
 {
-    const auto docId = parseIntArgument(args[1], "DOCID", 1, INT_MAX);
+    const auto docId = parseIntArgument("DOCID", args[1], 1, std::numeric_limits<int>::max());
     if (!docId)
         return r.context.fail(docId.error().message);
     const auto listing = r.registry.versions(*docId);
@@ -174,7 +174,7 @@ int versions(Registry& r, const CliArgs& args)
 
 int makeCurrent(Registry& r, const CliArgs& args)
 {
-    const auto docId = parseIntArgument(args[1], "DOCID", 1, INT_MAX);
+    const auto docId = parseIntArgument("DOCID", args[1], 1, std::numeric_limits<int>::max());
     if (!docId)
         return r.context.fail(docId.error().message);
     const auto entry = r.registry.versionEntry(*docId, args[2]);

@@ -31,18 +31,15 @@ std::optional<long long> parseWholeNumber(std::string_view text)
     return value;
 }
 
-Result<int> parseIntArgument(std::string_view text, std::string_view name, long long minimum, long long maximum)
+Result<int> parseIntArgument(std::string_view name, std::string_view text, int lowest, int highest)
 {
-    const std::string range = std::to_string(minimum) + ".." + std::to_string(maximum);
     long long value = 0;
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    const bool whole = !text.empty() && ptr == text.data() + text.size();
-    if (whole && ec == std::errc::result_out_of_range)
-        return makeError(ErrorCode::Invalid, std::string(name) + ": " + std::string(text) + " поза межами " + range);
-    if (!whole || ec != std::errc())
+    if (text.empty() || ptr != text.data() + text.size() || (ec != std::errc() && ec != std::errc::result_out_of_range))
         return makeError(ErrorCode::Invalid, std::string(name) + ": \"" + std::string(text) + "\" не є цілим числом");
-    if (value < minimum || value > maximum)
-        return makeError(ErrorCode::Invalid, std::string(name) + ": " + std::string(text) + " поза межами " + range);
+    if (ec == std::errc::result_out_of_range || value < lowest || value > highest)
+        return makeError(ErrorCode::Invalid, std::string(name) + ": " + std::string(text) + " поза межами " +
+                                                 std::to_string(lowest) + ".." + std::to_string(highest));
     return static_cast<int>(value);
 }
 
@@ -63,12 +60,12 @@ Result<std::vector<int>> parseRowList(std::string_view text, int rowCount)
         if (part.empty())
             return makeError(ErrorCode::Invalid, "ROWS: порожня частина в \"" + std::string(text) + "\"");
         const std::size_t dash = part.find('-', 1);
-        auto from = parseIntArgument(part.substr(0, dash), "ROWS", 1, rowCount);
+        auto from = parseIntArgument("ROWS", part.substr(0, dash), 1, rowCount);
         if (!from)
             return from.error();
         int to = *from;
         if (dash != std::string_view::npos) {
-            auto end = parseIntArgument(part.substr(dash + 1), "ROWS", 1, rowCount);
+            auto end = parseIntArgument("ROWS", part.substr(dash + 1), 1, rowCount);
             if (!end)
                 return end.error();
             if (*end < *from)

@@ -38,9 +38,9 @@ void printCsv(std::ostream& out, DbfCursor& cursor);
 // A whole number with nothing around it.
 std::optional<long long> parseWholeNumber(std::string_view text);
 
-// A whole number given for the argument `name`, checked against [minimum, maximum] before
-// it is narrowed: anything else is refused with a message naming the argument.
-Result<int> parseIntArgument(std::string_view text, std::string_view name, long long minimum, long long maximum);
+// A whole-number argument that must lie in [lowest, highest] (checked before the caller
+// narrows it); the error names the argument: "DOCID: ...".
+Result<int> parseIntArgument(std::string_view name, std::string_view text, int lowest, int highest);
 
 // ROWS of the row commands: "all", or row numbers from 1 and ranges joined by commas
 // ("1,3,5-9"). Gives 0-based positions in the order of the rows, each once; a number

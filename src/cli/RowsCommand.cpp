@@ -6,7 +6,7 @@
 #include "org/PersonNames.h"
 #include "store/DbfCursor.h"
 
-#include <climits>
+#include <limits>
 #include <optional>
 
 namespace zvit {
@@ -69,9 +69,12 @@ Result<SetOptions> parseSetOptions(const CliArgs& words)
             o.organisationCode = v;
             continue;
         }
-        const auto n = parseIntArgument(v, w, INT_MIN, INT_MAX);
+        const auto n = parseWholeNumber(v);
         if (!n)
-            return n.error();
+            return makeError(ErrorCode::Invalid, w + ": \"" + v + "\" не є цілим числом");
+        constexpr long long kMostInt = std::numeric_limits<int>::max();
+        if ((w == "--year" || w == "--docid") && (*n < 0 || *n > kMostInt))
+            return makeError(ErrorCode::Invalid, w + ": " + v + " поза межами 0.." + std::to_string(kMostInt));
         if (w == "--year") {
             o.year = static_cast<int>(*n);
         } else if (w == "--quarter" && *n >= 1 && *n <= 4) {

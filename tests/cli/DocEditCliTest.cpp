@@ -155,7 +155,7 @@ TEST_F(DocEditCli, BadArgumentsAreRefusedNamingThemAndChangeNothing)
         {"doc versions 4294967297", "DOCID: 4294967297 поза межами 1..2147483647"},
         {"doc make-current 4294967297 2", "DOCID: 4294967297 поза межами 1..2147483647"},
         {"doc export 4294967297 --to .", "DOCID: 4294967297 поза межами 1..2147483647"},
-        {"persons delete 4294967297", "у реєстрі співробітників немає запису 4294967297"},
+        {"persons delete 4294967297", "RECNO: 4294967297 поза межами 1..2147483647"},
         {"doc check x", "DOCID: \"x\" не є цілим числом"},
         {"doc fill 1 1", "usage: doc check DOCID"},
         {"doc delete-rows 1 7 --yes", "ROWS: 7 поза межами 1..5"},
