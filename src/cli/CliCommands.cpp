@@ -45,6 +45,11 @@ const std::vector<CliCommand>& cliCommands()
          "doc set DOCID ROW FIELD=TEXT ...   change row ROW (from 1) the same way\n"
          "doc header DOCID KEY=VALUE ...   WORKSH WORKSUM DOCNP N9 KA TYPE(0-2) RUKINN..FIZTEL\n"
          "doc recalc DOCID          refresh the header from the organisation card\n"
+         "doc check DOCID           check the document: one line an entry, error|remark TAB NP TAB text\n"
+         "doc fill DOCID ROWS FIELD=VALUE ...   write the values into the rows ROWS (1,3,5-9 or all)\n"
+         "doc delete-rows DOCID ROWS   delete rows, renumbering a regular report (asks; --yes answers)\n"
+         "doc sort DOCID FIELD [--desc]   sort the rows file by a field (PERSNAME: by the persons' names)\n"
+         "doc select DOCID CONDITION ...   the rows passing S_NAR>5000 OZN_PILG=0 ... (AND); one number a line\n"
          "doc export DOCID --to DIR   the tax-authority file DA... in DIR; prints its full path\n"
          "doc import FILE --year Y --quarter Q   a tax-authority file as a new document; prints its DOCID\n"
          "doc package DOCID --to DIR   the reporting package VOKT<DOCID>.PCK in DIR; prints its full path",

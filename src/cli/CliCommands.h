@@ -32,6 +32,9 @@ int runDocRegistry(CliContext& context, const CliArgs& args);
 // The rows and header of one document: rows, add, set, header, recalc.
 bool isDocRowsCommand(std::string_view word);
 int runDocRows(CliContext& context, const CliArgs& args);
+// The editing tools: check, fill, delete-rows, sort, select.
+bool isDocEditCommand(std::string_view word);
+int runDocEdit(CliContext& context, const CliArgs& args);
 // The tax-authority file: export, import.
 bool isDocExchangeCommand(std::string_view word);
 int runDocExchange(CliContext& context, const CliArgs& args);

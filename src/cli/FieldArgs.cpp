@@ -4,6 +4,7 @@
 #include "store/DbfCursor.h"
 #include "store/DbfError.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace zvit {
@@ -40,6 +41,46 @@ Result<int> parseIntArgument(std::string_view name, std::string_view text, int l
         return makeError(ErrorCode::Invalid, std::string(name) + ": " + std::string(text) + " поза межами " +
                                                  std::to_string(lowest) + ".." + std::to_string(highest));
     return static_cast<int>(value);
+}
+
+Result<std::vector<int>> parseRowList(std::string_view text, int rowCount)
+{
+    std::vector<int> positions;
+    if (text == "all") {
+        for (int i = 0; i < rowCount; ++i)
+            positions.push_back(i);
+        return positions;
+    }
+    if (rowCount <= 0)
+        return makeError(ErrorCode::Invalid, "ROWS: у документі немає рядків");
+    std::string_view rest = text;
+    while (true) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view part = rest.substr(0, comma);
+        if (part.empty())
+            return makeError(ErrorCode::Invalid, "ROWS: порожня частина в \"" + std::string(text) + "\"");
+        const std::size_t dash = part.find('-', 1);
+        auto from = parseIntArgument("ROWS", part.substr(0, dash), 1, rowCount);
+        if (!from)
+            return from.error();
+        int to = *from;
+        if (dash != std::string_view::npos) {
+            auto end = parseIntArgument("ROWS", part.substr(dash + 1), 1, rowCount);
+            if (!end)
+                return end.error();
+            if (*end < *from)
+                return makeError(ErrorCode::Invalid, "ROWS: проміжок " + std::string(part) + " іде у зворотному порядку");
+            to = *end;
+        }
+        for (int row = *from; row <= to; ++row)
+            positions.push_back(row - 1);
+        if (comma == std::string_view::npos)
+            break;
+        rest.remove_prefix(comma + 1);
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return positions;
 }
 
 Result<std::vector<FieldArg>> parseFieldArgs(const CliArgs& words)

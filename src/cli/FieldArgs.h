@@ -42,4 +42,9 @@ std::optional<long long> parseWholeNumber(std::string_view text);
 // narrows it); the error names the argument: "DOCID: ...".
 Result<int> parseIntArgument(std::string_view name, std::string_view text, int lowest, int highest);
 
+// ROWS of the row commands: "all", or row numbers from 1 and ranges joined by commas
+// ("1,3,5-9"). Gives 0-based positions in the order of the rows, each once; a number
+// outside 1..rowCount, a range running backwards or an empty part is refused, naming ROWS.
+Result<std::vector<int>> parseRowList(std::string_view text, int rowCount);
+
 }  // namespace zvit

@@ -55,16 +55,24 @@ Status OpenedDocument::open(int docId)
     rowContext.decimalSeparator = '.';
     m_reactions.setDocument(docId, m_org.text("EDRPOU"), rowContext);
     m_reactions.setBenefitPairs([this]() -> const BenefitPairs* {
-        if (!m_pairs) {
-            if (auto loaded = BenefitPairs::load(m_context.database, m_context.folder.dataFolder()))
-                m_pairs = std::move(*loaded);
-        }
-        return m_pairs ? &*m_pairs : nullptr;
+        auto pairs = benefitPairs();
+        return pairs ? *pairs : nullptr;
     });
     m_reactions.SuspendRowReactions(true);
     m_reactions.setAutoCalc(m_context.settings.readBool(keys::AutoCalc, true));
     m_reactions.SuspendRowReactions(false);
     return {};
+}
+
+Result<const BenefitPairs*> OpenedDocument::benefitPairs()
+{
+    if (!m_pairs) {
+        auto loaded = BenefitPairs::load(m_context.database, m_context.folder.dataFolder());
+        if (!loaded)
+            return loaded.error();
+        m_pairs = std::move(*loaded);
+    }
+    return &*m_pairs;
 }
 
 Status OpenedDocument::save()

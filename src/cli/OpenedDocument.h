@@ -33,6 +33,9 @@ public:
     DbfCursor& org() { return m_org; }
     RowReactions& reactions() { return m_reactions; }
     HeaderValues& header() { return m_header; }
+    const PersonNames& names() const { return m_names; }
+    // The compatibility table Checkplg.dbf, read on first use.
+    Result<const BenefitPairs*> benefitPairs();
 
 private:
     CliContext& m_context;

@@ -625,6 +625,17 @@ TEST_F(DocumentRegistryTest, SortByQuarterRewritesTheTableInQuarterOrder)
         order.push_back(card.integer("DOCID"));
     EXPECT_EQ(order, (std::vector<long long>{2, 4, 5, 1}));
     EXPECT_FALSE(fs::exists(dir / "SortTmp.dbf"));
+    // The deleted document stays in the file, in its quarter's place, still deleted.
+    ASSERT_EQ(card.table().physicalCount(), 5u);
+    const int docId = card.field("DOCID");
+    std::vector<long long> deleted;
+    for (std::uint32_t r = 1; r <= 5; ++r) {
+        const RecordView record(&card.fields(), card.table().record(r));
+        if (record.deleted())
+            deleted.push_back(record.integer(docId));
+    }
+    EXPECT_EQ(deleted, (std::vector<long long>{3}));
+    EXPECT_TRUE(card.table().isDeleted(5));  // quarter 4, the last
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "common/Prompter.h"
 #include "documents/RegistryCard.h"
 #include "documents/RowsFiles.h"
+#include "editing/ColumnSort.h"
 #include "store/DbfCursor.h"
 
 #include <system_error>
@@ -200,39 +201,10 @@ Status DocumentRegistry::sortByQuarter(DbfCursor& registry)
     if (!registry.active())
         return makeError(ErrorCode::Invalid, "Реєстр документів не відкрито.");
     const fs::path file = registry.table().path();
-    // Another data set on the table would keep the records of the replaced file.
+    // Its contract until the registry window sorts by its title click: the only data set.
     if (registry.sharedTable().use_count() > 2)
         return makeError(ErrorCode::Busy, "Таблицю " + displayPath(file) + " відкрито ще в іншому наборі даних.");
-    if (registry.state() != DbfCursor::State::Browse) {
-        if (auto s = registry.post(); !s)
-            return s;
-    }
-    const DbfFilter filter = registry.filter();
-    const bool filtered = registry.filtered();
-    const OpenOptions options = registry.table().options();
-    const fs::path sorted = file.parent_path() / "SortTmp.dbf";
-
-    if (auto s = registry.setFiltered(false); !s)
-        return s;
-    Status done = registry.sortTo(sorted, "PERIOD", false);
-    if (done) {
-        registry.close();
-        done = replaceFile(sorted, file);
-    }
-    if (!done)
-        (void)removeFileIfExists(sorted);
-    if (!registry.active()) {
-        auto reopened = DbfCursor::open(m_database, file.parent_path(), file.filename().string(), options);
-        if (!reopened)
-            return reopened.error();
-        registry = std::move(*reopened);
-    }
-    if (auto s = registry.setFilter(filter); !s)
-        return s;
-    if (auto s = registry.setFiltered(filtered); !s)
-        return s;
-    registry.first();
-    return done;
+    return sortTableByField(registry, "PERIOD", false, file.parent_path());
 }
 
 }  // namespace zvit

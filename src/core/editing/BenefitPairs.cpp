@@ -44,7 +44,7 @@ BenefitPairs BenefitPairs::fromPairs(const std::vector<std::pair<int, int>>& lis
     return pairs;
 }
 
-std::optional<Message> BenefitPairs::CheckDoxPilg(std::string_view dText, std::string_view pText) const
+BenefitPairs::Verdict BenefitPairs::verdict(std::string_view dText, std::string_view pText) const
 {
     const std::string_view d = trimBlanks(dText);
     std::string_view p = trimBlanks(pText);
@@ -56,11 +56,24 @@ std::optional<Message> BenefitPairs::CheckDoxPilg(std::string_view dText, std::s
     const auto it = dNumber ? m_pairs.find(*dNumber) : m_pairs.end();
     const std::vector<long long>& admitted = it == m_pairs.end() ? none : it->second;
     if (admitted.size() == 1 && pNumber.value_or(0) != 0)
-        return Message::warning("Увага! ознака доходу (" + std::string(d) + ") пільг не має.");
+        return Verdict::NoBenefits;
     const bool paired = pNumber && std::find(admitted.begin(), admitted.end(), *pNumber) != admitted.end();
-    if (!paired && p != "0") {
-        return Message::warning("Увага! ознака доходу (" + std::string(d) + ") не відповідає ознаці пільг (" +
-                                std::string(p) + ").");
+    if (!paired && p != "0")
+        return Verdict::Mismatch;
+    return Verdict::Admitted;
+}
+
+std::optional<Message> BenefitPairs::CheckDoxPilg(std::string_view dText, std::string_view pText) const
+{
+    const std::string d(trimBlanks(dText));
+    std::string p(trimBlanks(pText));
+    if (p.empty())
+        p.push_back('0');
+    switch (verdict(d, p)) {
+    case Verdict::NoBenefits: return Message::warning("Увага! ознака доходу (" + d + ") пільг не має.");
+    case Verdict::Mismatch:
+        return Message::warning("Увага! ознака доходу (" + d + ") не відповідає ознаці пільг (" + p + ").");
+    case Verdict::Admitted: break;
     }
     return std::nullopt;
 }

@@ -274,6 +274,72 @@ Status RowReactions::postRow()
     return {};
 }
 
+Status RowReactions::addRow()
+{
+    if (!m_rows.active())
+        return makeError(ErrorCode::Invalid, "Документ не відкрито.");
+    if (m_rows.state() == DbfCursor::State::Insert)
+        return {};
+    if (auto s = postRow(); !s)
+        return s;
+    insertRow();
+    return {};
+}
+
+RowReactions::LookUp RowReactions::lookUpFor(std::string_view field)
+{
+    const std::string name = upper(field);
+    if (name == "TIN")
+        return LookUp::Person;
+    if (name == "OZN_DOX")
+        return LookUp::IncomeSign;
+    if (name == "OZN_PILG")
+        return LookUp::BenefitSign;
+    return LookUp::None;
+}
+
+DbfFilter RowReactions::chooserFilter(LookUp lookUp, bool fromGrid)
+{
+    DbfFilter filter;
+    if (lookUp == LookUp::IncomeSign && fromGrid)
+        filter.where("NUM", CompareOp::GreaterOrEqual, 100LL);
+    return filter;
+}
+
+Status RowReactions::setChosenValue(std::string_view fieldName, const FieldValue& value, Prompter& prompter)
+{
+    if (!m_rows.active())
+        return makeError(ErrorCode::Invalid, "Документ не відкрито.");
+    const LookUp lookUp = lookUpFor(fieldName);
+    if (lookUp == LookUp::None)
+        return makeError(ErrorCode::Invalid, "Поле " + std::string(fieldName) + " не має довідника.");
+    if (m_rows.state() == DbfCursor::State::Browse) {
+        if (m_rows.isEmpty())
+            insertRow();
+        else if (auto s = m_rows.edit(); !s)
+            return s;
+    }
+    const std::string field = upper(fieldName);
+    try {
+        if (lookUp == LookUp::Person) {
+            if (const auto* text = std::get_if<std::string>(&value))
+                m_rows.setText(field, *text);
+            else
+                m_rows.setText(field, describe(value));
+        } else if (const auto* code = std::get_if<long long>(&value)) {
+            m_rows.setInteger(field, *code);
+        } else {
+            return makeError(ErrorCode::Invalid, "Поле " + field + " приймає лише код.");
+        }
+    } catch (const DbfError& e) {
+        return makeError(ErrorCode::Invalid, e.what());
+    }
+    if (lookUp != LookUp::Person)
+        checkSigns(prompter);
+    notifyModified();
+    return {};
+}
+
 void RowReactions::cancelRow()
 {
     m_rows.cancel();

@@ -4,6 +4,8 @@
 #include "common/Result.h"
 #include "editing/ColumnTotals.h"
 #include "editing/RowValueTests.h"
+#include "store/DbfFilter.h"
+#include "store/FieldValue.h"
 
 #include <functional>
 #include <string>
@@ -85,6 +87,22 @@ public:
     // Writes the row being edited or inserted: BeforePost, the totals, AfterPost. Without
     // a row in editing it does nothing.
     Status postRow();
+    // "Додати": writes a row being edited, then starts a new row at the end, unless a new
+    // row is already being entered (pressed twice, it still makes one row).
+    Status addRow();
+    // A value chosen in a look-up (the persons' NUM as text for TIN, a code for OZN_DOX or
+    // OZN_PILG), written straight into the current row, which goes into editing when it
+    // was browsing (a new row is started in an empty document). The text handlers' tests do
+    // not run; a sign gets the compatibility warning. Sets the modified mark; the row stays
+    // in editing until it is left. A value beyond the field's limit comes back as an error.
+    Status setChosenValue(std::string_view field, const FieldValue& value, Prompter& prompter);
+    // Which chooser the look-up (F2, the tool button, the cell's ellipsis button) opens for
+    // a column's field: none for the columns without one.
+    enum class LookUp { None, Person, IncomeSign, BenefitSign };
+    static LookUp lookUpFor(std::string_view field);
+    // The rows a chooser lists: the income signs of 100 and more when opened from the grid,
+    // every row otherwise (the bulk entry's and the conditions' choosers).
+    static DbfFilter chooserFilter(LookUp lookUp, bool fromGrid);
     void cancelRow();
     // Deletes visible rows by 0-based position, without renumbering the others. An edit in
     // progress is dropped first. AfterDelete runs once for the lot: its steps (row count,
@@ -99,6 +117,9 @@ public:
     // recounts the totals when automatic recalculation is on and leaves them 0 when off.
     void SuspendRowReactions(bool suspend);
     bool suspended() const { return m_suspended; }
+    // The modified mark and UpdateCommandState, for bulk work that changed rows while the
+    // reactions were suspended.
+    void markModified() const { notifyModified(); }
 
     // Automatic recalculation (AUTOCALC). Off clears the totals; on counts them at once,
     // or at the resume when suspended.

@@ -625,71 +625,8 @@ Status DbfCursor::sortTo(const fs::path& target, std::string_view fieldName, boo
     if (!m_table)
         return makeError(ErrorCode::Invalid, "Набір даних не відкрито");
     const int fi = field(fieldName);
-    const DbfField& f = fieldAt(fi);
     refreshIndex();
-
-    struct Key {
-        std::uint32_t recNo;
-        bool null;
-        double number;
-        std::string_view text;
-    };
-    std::vector<Key> keys;
-    keys.reserve(m_visible.size());
-    for (std::uint32_t r : m_visible) {
-        const std::string_view bytes = field_codec::slice(m_table->record(r), f);
-        Key k{r, field_codec::blank(bytes), 0.0, {}};
-        switch (f.kind) {
-        case FieldKind::Numeric:
-        case FieldKind::Float: k.number = field_codec::number(bytes).value_or(0.0); break;
-        case FieldKind::Date: {
-            const auto d = field_codec::date(bytes);
-            k.number = d ? daySerial(*d) : 0;
-            break;
-        }
-        case FieldKind::Logical: k.number = field_codec::logical(bytes).value_or(false) ? 1 : 0; break;
-        case FieldKind::Character: k.text = field_codec::text(bytes); break;
-        }
-        keys.push_back(k);
-    }
-    const bool isText = f.kind == FieldKind::Character;
-    auto less = [isText](const Key& a, const Key& b) {
-        if (a.null != b.null)
-            return a.null;
-        if (isText) {
-            // By character code: compare as unsigned bytes.
-            const int c = std::memcmp(a.text.data(), b.text.data(), std::min(a.text.size(), b.text.size()));
-            return c != 0 ? c < 0 : a.text.size() < b.text.size();
-        }
-        return a.number < b.number;
-    };
-    if (descending)
-        std::stable_sort(keys.begin(), keys.end(), [&less](const Key& a, const Key& b) { return less(b, a); });
-    else
-        std::stable_sort(keys.begin(), keys.end(), less);
-
-    DbfHeader copy = m_table->header();
-    copy.recordCount = static_cast<std::uint32_t>(keys.size());
-    copy.lastUpdate = m_table->clock().now().date;
-    const std::string header = serializeDbfHeader(copy);
-    const std::size_t recordSize = m_table->recordSize();
-    return writeFileAtomically(target, [&](std::FILE* out) -> Status {
-        std::string chunk;
-        chunk.reserve(std::min<std::size_t>(keys.size() * recordSize, 4u << 20) + header.size() + 1);
-        chunk = header;
-        for (const Key& k : keys) {
-            chunk.append(m_table->record(k.recNo));
-            if (chunk.size() >= (4u << 20)) {
-                if (std::fwrite(chunk.data(), 1, chunk.size(), out) != chunk.size())
-                    return ioError(errno, "Помилка запису таблиці", target);
-                chunk.clear();
-            }
-        }
-        chunk += '\x1A';
-        if (std::fwrite(chunk.data(), 1, chunk.size(), out) != chunk.size())
-            return ioError(errno, "Помилка запису таблиці", target);
-        return {};
-    });
+    return m_table->writeSorted(target, fi, descending, m_visible);
 }
 
 }  // namespace zvit

@@ -239,7 +239,7 @@ Result<CompiledFilter> CompiledFilter::compile(const DbfFilter& filter, const st
         }
         if (!field)
             return makeError(ErrorCode::NotFound, "Поле " + c.field + " не знайдено в таблиці " + tableName);
-        Test t{*field, c.op, 0, {}, 0, false};
+        Test t{*field, c.op, 0, {}, 0, false, false};
         auto refuse = [&] {
             return makeError(ErrorCode::Invalid,
                              "Значення " + describe(c.value) + " не можна порівняти з полем " + field->name);
@@ -273,7 +273,9 @@ Result<CompiledFilter> CompiledFilter::compile(const DbfFilter& filter, const st
                 if (!d)
                     return refuse();
                 t.day = daySerial(*d);
-            } else if (!std::holds_alternative<std::monostate>(c.value))
+            } else if (std::holds_alternative<std::monostate>(c.value))
+                t.noDate = true;
+            else
                 return refuse();
             break;
         case FieldKind::Logical:
@@ -302,8 +304,12 @@ bool CompiledFilter::matches(std::string_view record) const
             pass = compare(field_codec::text(bytes), t.op, std::string_view(t.bytes));
             break;
         case FieldKind::Date: {
+            // A field without a date is no earlier or later than any date: it differs from each.
             const auto d = field_codec::date(bytes);
-            pass = compare(d ? daySerial(*d) : 0, t.op, t.day);
+            if (!d || t.noDate)
+                pass = (!d && t.noDate) ? t.op == CompareOp::Equal : t.op == CompareOp::NotEqual;
+            else
+                pass = compare(daySerial(*d), t.op, t.day);
             break;
         }
         case FieldKind::Logical:

@@ -20,7 +20,8 @@ struct Condition {
 
 // A row filter: conditions that must all hold. It is data, never an expression
 // that text can change: a value is compared with a field and nothing else, whatever
-// characters it holds.
+// characters it holds. Dates compare as dates; an empty date field passes only "<>"
+// against a date (and "=" against no value); an empty number counts as 0.
 class DbfFilter {
 public:
     DbfFilter() = default;
@@ -60,6 +61,7 @@ private:
         std::string bytes;  // Windows-1251, without trailing spaces
         std::int32_t day = 0;
         bool flag = false;
+        bool noDate = false;  // a date field compared with no value
     };
     std::vector<Test> m_tests;
 };

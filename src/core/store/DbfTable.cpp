@@ -1,9 +1,11 @@
 #include "store/DbfTable.h"
 
 #include "common/CodePage.h"
+#include "store/FieldCodec.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -278,6 +280,119 @@ Status DbfTable::writeDirty()
 }
 
 Status DbfTable::flush() { return writeDirty(); }
+
+Status DbfTable::writeSorted(const fs::path& target, int field, bool descending,
+                             const std::vector<std::uint32_t>& recNos) const
+{
+    if (field < 0 || static_cast<std::size_t>(field) >= fields().size())
+        return makeError(ErrorCode::Invalid, "Неправильне поле сортування таблиці " + fileName());
+    const DbfField& f = fields()[static_cast<std::size_t>(field)];
+
+    struct Key {
+        std::uint32_t recNo;
+        bool null;
+        double number;
+        std::string_view text;
+    };
+    std::vector<Key> keys;
+    keys.reserve(recNos.size());
+    for (std::uint32_t r : recNos) {
+        if (r < 1 || r > physicalCount())
+            return makeError(ErrorCode::Invalid, "Неправильний номер запису таблиці " + fileName());
+        const std::string_view bytes = field_codec::slice(record(r), f);
+        Key k{r, field_codec::blank(bytes), 0.0, {}};
+        switch (f.kind) {
+        case FieldKind::Numeric:
+        case FieldKind::Float: k.number = field_codec::number(bytes).value_or(0.0); break;
+        case FieldKind::Date: {
+            const auto d = field_codec::date(bytes);
+            k.number = d ? daySerial(*d) : 0;
+            break;
+        }
+        case FieldKind::Logical: k.number = field_codec::logical(bytes).value_or(false) ? 1 : 0; break;
+        case FieldKind::Character: k.text = field_codec::text(bytes); break;
+        }
+        keys.push_back(k);
+    }
+    const bool isText = f.kind == FieldKind::Character;
+    auto less = [isText](const Key& a, const Key& b) {
+        if (a.null != b.null)
+            return a.null;
+        if (isText) {
+            // By character code: compare as unsigned bytes.
+            const int c = std::memcmp(a.text.data(), b.text.data(), std::min(a.text.size(), b.text.size()));
+            return c != 0 ? c < 0 : a.text.size() < b.text.size();
+        }
+        return a.number < b.number;
+    };
+    if (descending)
+        std::stable_sort(keys.begin(), keys.end(), [&less](const Key& a, const Key& b) { return less(b, a); });
+    else
+        std::stable_sort(keys.begin(), keys.end(), less);
+
+    // This table's own header bytes, with the new count and today's date.
+    std::string header = m_headerBytes;
+    patchDbfHeader(header, static_cast<std::uint32_t>(keys.size()), m_clock.now().date);
+    const std::size_t size = recordSize();
+    return writeFileAtomically(target, [&](std::FILE* out) -> Status {
+        std::string chunk;
+        chunk.reserve(std::min<std::size_t>(keys.size() * size, 4u << 20) + header.size() + 1);
+        chunk = header;
+        for (const Key& k : keys) {
+            chunk.append(record(k.recNo));
+            if (chunk.size() >= (4u << 20)) {
+                if (std::fwrite(chunk.data(), 1, chunk.size(), out) != chunk.size())
+                    return ioError(errno, "Помилка запису таблиці", target);
+                chunk.clear();
+            }
+        }
+        chunk += kEndOfFile;
+        if (std::fwrite(chunk.data(), 1, chunk.size(), out) != chunk.size())
+            return ioError(errno, "Помилка запису таблиці", target);
+        return {};
+    });
+}
+
+Status DbfTable::replaceWith(const fs::path& source)
+{
+    if (auto w = writable(); !w)
+        return w;
+    if (m_bulkDepth > 0)
+        return makeError(ErrorCode::Busy, "Таблицю " + displayPath(m_path) + " не можна замінити під час запису");
+    if (auto s = writeDirty(); !s)
+        return s;
+    auto fresh = DbfTable::open(source, m_options, m_clock);
+    if (!fresh)
+        return fresh.error();
+    DbfTable& other = **fresh;
+    bool same = other.fields().size() == fields().size() && other.recordSize() == recordSize();
+    for (std::size_t i = 0; same && i < fields().size(); ++i) {
+        const DbfField& a = fields()[i];
+        const DbfField& b = other.fields()[i];
+        same = a.kind == b.kind && a.length == b.length && a.decimals == b.decimals && a.offset == b.offset &&
+               m_upperNames[i] == other.m_upperNames[i];
+    }
+    if (!same) {
+        return makeError(ErrorCode::Invalid,
+                         "Файл " + displayPath(source) + " має інші поля, ніж таблиця " + displayPath(m_path));
+    }
+    // The open descriptor follows the file through the rename, and so does its lock.
+    if (auto s = replaceFile(source, m_path); !s)
+        return s;
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = other.m_fd;
+    other.m_fd = -1;
+    m_header = std::move(other.m_header);
+    m_headerBytes = std::move(other.m_headerBytes);
+    m_records.swap(other.m_records);
+    m_dirtyFrom = m_dirtyTo = 0;
+    m_headerDirty = false;
+    m_fileCountBehind = false;
+    ++m_changeSerial;
+    ++m_shapeSerial;
+    return {};
+}
 
 Status DbfTable::endBulk()
 {

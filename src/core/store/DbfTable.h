@@ -62,6 +62,21 @@ public:
     // Writes whatever the memory holds that the file does not yet.
     Status flush();
 
+    // Writes the given records (physical numbers), ordered by one field, as a new table
+    // file with this table's header: the target is written whole or not at all. Deletion
+    // marks travel with their records. Texts order by their Windows-1251 codes, empty
+    // values first when ascending; equal keys keep the order given.
+    Status writeSorted(const fs::path& target, int field, bool descending,
+                       const std::vector<std::uint32_t>& recNos) const;
+
+    // Replaces the table file by `source`, a file of the same fields (a sorted copy),
+    // renamed into the table's place, and reads its records in. Every cursor on the table
+    // sees the new records at once: record numbers now name the new file's records.
+    // Refused (nothing changed, the source left where it is) inside a bulk scope, for a
+    // read-only table, and for a source of other fields; pending writes go to the old
+    // file first. Cursors should not hold an unposted edit across the replace.
+    Status replaceWith(const fs::path& source);
+
     // Counters that cursors use to know when their view of the table is stale.
     std::uint64_t changeSerial() const { return m_changeSerial; }   // any record written
     // A record deleted or undeleted, or the table emptied; appends show in physicalCount().

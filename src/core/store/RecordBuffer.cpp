@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace zvit {
 
@@ -18,6 +19,13 @@ void RecordBuffer::reserve(std::size_t capacity)
         throw std::bad_alloc();
     m_data = static_cast<char*>(grown);
     m_capacity = capacity;
+}
+
+void RecordBuffer::swap(RecordBuffer& other) noexcept
+{
+    std::swap(m_data, other.m_data);
+    std::swap(m_size, other.m_size);
+    std::swap(m_capacity, other.m_capacity);
 }
 
 void RecordBuffer::resize(std::size_t size)

@@ -28,6 +28,8 @@ public:
     void clear() { m_size = 0; }
     // Room for `capacity` bytes in all, so that appends up to it do not move the block.
     void reserve(std::size_t capacity);
+    // Exchanges the blocks of two buffers (a table taking over another file's records).
+    void swap(RecordBuffer& other) noexcept;
 
 private:
     char* m_data = nullptr;
