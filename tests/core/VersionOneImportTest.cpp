@@ -598,24 +598,28 @@ TEST_F(VersionOneImportTest, BackupOfTheSameMomentIsNeverReplaced)
 TEST_F(VersionOneImportTest, FailureOnTheWayLeavesOrPutsBackTheFormerState)
 {
     // Every file this process writes is held below the limit, as a disk that fills up would
-    // stop it; the case makes one of the files the import writes larger than that.
+    // stop it; each case makes one of the files the import writes larger than that. The
+    // rows files are made in memory, so the first file written after the checks is a backup.
     constexpr rlim_t kLimit = 48 * 1024;
     struct Case {
         const char* name;
         std::function<void(VersionOneImportTest&)> enlarge;
         const char* failing;  // the file whose writing fails, as the message names it
-        bool changeStarted;   // whether backups were made and something replaced
+        bool backupsKept;     // the backups were made before the failure
+        const char* outcome;  // what the message says of the former data
+    };
+    const auto manyRows = [](VersionOneImportTest& t, int count, bool scattered) {
+        std::mt19937 random(11);
+        std::vector<OldRow> rows = {{5, 1, "1111111111", "1.00"}};
+        for (int i = 0; i < count; ++i) {
+            const auto number = scattered ? 1000000000 + random() % 1000000000 : 1000000000u + i;
+            const auto amount = scattered ? std::to_string(random() % 100000) + ".17" : std::string("2.00");
+            rows.push_back({3, i + 1, std::to_string(number), amount});
+        }
+        fs::remove_all(t.old);
+        t.buildOldFolder(t.old, {}, rows);
     };
     const std::vector<Case> cases = {
-        {"the second document's rows",
-         [](VersionOneImportTest& t) {
-             std::vector<OldRow> rows = {{5, 1, "1111111111", "1.00"}};
-             for (int i = 0; i < 400; ++i)
-                 rows.push_back({3, i + 1, std::to_string(1000000000 + i), "2.00"});
-             fs::remove_all(t.old);
-             t.buildOldFolder(t.old, {}, rows);
-         },
-         "/3.dbf", false},
         {"the copy of the former archive",
          [](VersionOneImportTest& t) {
              std::mt19937 random(7);
@@ -625,12 +629,17 @@ TEST_F(VersionOneImportTest, FailureOnTheWayLeavesOrPutsBackTheFormerState)
              std::ofstream(t.dir / "noise", std::ios::binary) << noise;
              ASSERT_TRUE(Archive(t.data / "1DFData", t.clock).add(t.dir / "noise", "2.2", 9).ok());
          },
-         "150411093005.tmp", false},
-        {"the copy of the persons table",
+         "150411093005.tmp", false, "Поточні дані не змінено."},
+        {"the new archive", [&](VersionOneImportTest& t) { manyRows(t, 3000, true); }, "1DFData", true,
+         "Поточні дані не змінено."},
+        {"the copy of the old rows table after the archive",
+         [&](VersionOneImportTest& t) { manyRows(t, 400, false); }, "1DFData.dbf", true,
+         "Попередні дані відновлено."},
+        {"the copy of the persons table after three others",
          [](VersionOneImportTest& t) {
              t.addRecord(t.old, "PhysPersons.dbf", [](DbfCursor& c) { c.setText("NAME", "Працівник"); }, 400);
          },
-         "PhysPersons.dbf", true},
+         "PhysPersons.dbf", true, "Попередні дані відновлено."},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -648,10 +657,10 @@ TEST_F(VersionOneImportTest, FailureOnTheWayLeavesOrPutsBackTheFormerState)
         const std::string& text = prompter.shown[0].text;
         EXPECT_EQ(prompter.shown[0].caption, "Помилка");
         EXPECT_NE(text.find(c.failing), std::string::npos) << text;
+        EXPECT_NE(text.find(c.outcome), std::string::npos) << text;
 
         auto after = snapshot(data);
-        if (c.changeStarted) {
-            EXPECT_NE(text.find("Попередні дані відновлено."), std::string::npos) << text;
+        if (c.backupsKept) {
             EXPECT_NE(text.find((data / kStamp).string()), std::string::npos) << text;
             // The backups stay, and they hold the former state.
             const std::string archiveCopy = std::string(kStamp) + ".tmp";
@@ -664,12 +673,10 @@ TEST_F(VersionOneImportTest, FailureOnTheWayLeavesOrPutsBackTheFormerState)
                 after.erase(copy);
             }
             after.erase(archiveCopy);
-        } else {
-            EXPECT_NE(text.find("Поточні дані не змінено."), std::string::npos) << text;
+            after.erase(kStamp);
         }
-        // Everything else byte for byte as before: tables, archive, and no rows table or
-        // working files left.
-        after.erase(kStamp);
+        // Everything else byte for byte as before: the tables, the archive, no rows table
+        // and nothing half-written left behind.
         EXPECT_EQ(differences(after, before), "");
     }
 }

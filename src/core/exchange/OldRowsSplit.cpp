@@ -3,9 +3,9 @@
 #include "common/Prompter.h"
 #include "store/DbfCursor.h"
 #include "store/DbfError.h"
+#include "store/DbfTable.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <memory>
 #include <unordered_map>
 
 namespace zvit {
@@ -18,20 +18,6 @@ Error unfit(const DbfCursor& oldRows, std::uint32_t recNo, const std::string& wh
 {
     return makeError(ErrorCode::Invalid, "Запис " + std::to_string(recNo) + " таблиці " + oldTableName(oldRows) +
                                              " не вміщується в таблицю рядків документа: " + why);
-}
-
-// The rows files are a step on the way into the archive, which is put onto the disk when
-// it is written, so they are written without syncing each one.
-Status writePlainFile(const fs::path& file, const std::string& bytes)
-{
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    if (!out)
-        return ioError(errno, "Не вдалося створити файл", file);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    const int err = errno;
-    if (std::fclose(out) != 0 || !written)
-        return ioError(written ? errno : err, "Помилка запису файлу", file);
-    return {};
 }
 
 }  // namespace
@@ -49,12 +35,10 @@ Result<OldRowsSplit> OldRowsSplit::prepare(Database& database, DbfCursor& oldRow
     if (!copy)
         return makeError(ErrorCode::Invalid,
                          "Таблиця " + oldTableName(oldRows) + " не підходить для імпорту: " + copy.error().message);
-    if (empty->table().physicalCount() != 0)
-        return makeError(ErrorCode::Invalid, "Шаблон " + displayPath(emptyDocument) + " містить записи.");
     auto bytes = readWholeFile(emptyDocument);
     if (!bytes)
         return bytes.error();
-    return OldRowsSplit(database, oldRows, std::move(*copy), std::move(*bytes));
+    return OldRowsSplit(database.clock(), oldRows, std::move(*copy), std::move(*bytes));
 }
 
 std::unordered_map<long long, std::vector<int>> OldRowsSplit::group(const std::vector<int>& docIds,
@@ -77,64 +61,52 @@ std::unordered_map<long long, std::vector<int>> OldRowsSplit::group(const std::v
     return places;
 }
 
-Status OldRowsSplit::writeDocument(const fs::path& file, const std::vector<int>& places, long long& rowsWritten)
+Result<std::string> OldRowsSplit::makeRowsFile(int docId, const std::vector<int>& places)
 {
-    if (auto s = writePlainFile(file, m_emptyBytes); !s)
-        return s;
-    auto opened = DbfCursor::open(m_database, file.parent_path(), file.filename().string());
-    if (!opened)
-        return opened.error();
-    DbfCursor rows = std::move(*opened);
+    auto made = DbfTable::inMemory(m_emptyBytes, std::to_string(docId) + ".dbf", m_clock);
+    if (!made)
+        return made.error();
+    const std::shared_ptr<DbfTable> table = std::move(*made);
+    DbfCursor rows(table);
     const int np = rows.field("NP");
-    rows.table().beginBulk();
-    rows.table().reserveRecords(places.size());
-    Status written;
+    table->reserveRecords(places.size());
     int number = 0;
     for (const int place : places) {
         const RecordView record = m_oldRows.recordAt(place);
         const std::uint32_t recNo = m_oldRows.recNoAt(place);
-        if (const std::string cut = m_copy.firstCut(record); !cut.empty()) {
-            written = unfit(m_oldRows, recNo, "значення поля " + cut + " задовге.");
-            break;
-        }
+        if (const std::string cut = m_copy.firstCut(record); !cut.empty())
+            return unfit(m_oldRows, recNo, "значення поля " + cut + " задовге.");
         try {
             rows.append();
             m_copy.apply(record, rows);
             rows.setInteger(np, ++number);
         } catch (const DbfError& e) {
-            rows.cancel();
-            written = unfit(m_oldRows, recNo, e.what());
-            break;
+            return unfit(m_oldRows, recNo, e.what());
         }
-        if (written = rows.post(); !written)
-            break;
+        if (auto s = rows.post(); !s)
+            return s.error();
     }
-    const Status flushed = rows.table().endBulk();
-    rows.close();
-    if (!written)
-        return written;
-    if (flushed)
-        rowsWritten += number;
-    return flushed;
+    return table->fileImage();
 }
 
-Result<RowsSplitCount> OldRowsSplit::write(const std::vector<int>& docIds, const fs::path& folder,
-                                           ProgressScope& progress)
+Result<RowsSplit> OldRowsSplit::split(const std::vector<int>& docIds, ProgressScope& progress)
 {
-    RowsSplitCount count;
-    auto places = group(docIds, count.leftOut);
+    RowsSplit result;
+    auto places = group(docIds, result.leftOut);
+    result.files.reserve(places.size());
     for (std::size_t i = 0; i < docIds.size(); ++i) {
-        // A document's places are let go once written, so a number given again finds none.
+        // A document's places are let go once its file is made, so a number given again finds none.
         if (const auto it = places.find(docIds[i]); it != places.end()) {
-            const fs::path file = folder / (std::to_string(docIds[i]) + ".dbf");
-            if (auto s = writeDocument(file, it->second, count.rows); !s)
-                return s.error();
+            auto image = makeRowsFile(docIds[i], it->second);
+            if (!image)
+                return image.error();
+            result.rows += static_cast<long long>(it->second.size());
+            result.files.push_back(SplitRowsFile{docIds[i], std::move(*image)});
             places.erase(it);
-            ++count.documents;
         }
         progress.step(static_cast<int>(i + 1));
     }
-    return count;
+    return result;
 }
 
 }  // namespace zvit

@@ -15,7 +15,6 @@
 #include <exception>
 #include <optional>
 #include <system_error>
-#include <unordered_set>
 
 namespace zvit {
 
@@ -30,32 +29,6 @@ constexpr std::size_t kRegistryTable = 1;
 struct TablesInHand {
     std::array<DbfCursor, VersionOneFolder::kTables.size()> old;
     std::vector<DbfCursor> current;
-};
-
-// The rows files are written into a folder of their own in the data folder, which goes
-// whatever happens.
-class StagingFolder {
-public:
-    explicit StagingFolder(const fs::path& dataFolder) : m_path(temporarySibling(dataFolder / "import-v1")) {}
-    ~StagingFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    StagingFolder(const StagingFolder&) = delete;
-    StagingFolder& operator=(const StagingFolder&) = delete;
-
-    Status make() const
-    {
-        std::error_code ec;
-        if (!fs::create_directory(m_path, ec))
-            return ioError(ec ? ec.value() : EEXIST, "Не вдалося створити теку", m_path);
-        return {};
-    }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
 };
 
 bool sameFolder(const fs::path& a, const fs::path& b)
@@ -119,17 +92,6 @@ Result<std::vector<int>> registryNumbers(DbfCursor& registry)
     return numbers;
 }
 
-std::vector<int> distinctInOrder(const std::vector<int>& numbers)
-{
-    std::vector<int> distinct;
-    std::unordered_set<int> seen;
-    for (const int n : numbers) {
-        if (seen.insert(n).second)
-            distinct.push_back(n);
-    }
-    return distinct;
-}
-
 // An entry of a document: its rows file "<DOCID>.dbf" or a version "<DOCID>.<n>".
 bool isDocumentEntry(std::string_view name)
 {
@@ -147,8 +109,8 @@ struct Replacement {
 
 // The archive first, in one commit: the former documents' entries and versions go and every
 // rows file comes in. Then the tables, each copied whole over its namesake.
-Status replaceData(const VersionOneFolder& old, const fs::path& dataFolder, const fs::path& staging,
-                   const std::vector<int>& documents, Archive& archive, int level, Replacement& done)
+Status replaceData(const VersionOneFolder& old, const fs::path& dataFolder, std::vector<SplitRowsFile>& files,
+                   Archive& archive, int level, Replacement& done)
 {
     const Status stored = archive.edit([&](ArchiveEdit& edit) -> Status {
         for (const std::string& name : edit.names()) {
@@ -157,9 +119,8 @@ Status replaceData(const VersionOneFolder& old, const fs::path& dataFolder, cons
                     return s;
             }
         }
-        for (const int id : documents) {
-            const std::string entry = std::to_string(id) + ".dbf";
-            if (auto s = edit.add(staging / entry, entry, level); !s)
+        for (SplitRowsFile& file : files) {
+            if (auto s = edit.addContents(std::move(file.image), std::to_string(file.docId) + ".dbf", level); !s)
                 return s;
         }
         return {};
@@ -245,9 +206,6 @@ Result<VersionOneImportSummary> VersionOneImport::run(const fs::path& chosenFold
     auto split = OldRowsSplit::prepare(m_database, hand.old[kRowsTable], m_dataFolder / "EmptyDoc.dbf");
     if (!split)
         return refuse(split.error());
-    StagingFolder staging(m_dataFolder);
-    if (auto s = staging.make(); !s)
-        return refuse(s.error());
 
     VersionOneImportSummary summary;
     summary.oldFolder = old.folder();
@@ -258,10 +216,10 @@ Result<VersionOneImportSummary> VersionOneImport::run(const fs::path& chosenFold
     Status changed;
     {
         ProgressScope progress(m_prompter, kProgressText, static_cast<int>(registry->size()));
-        // Every rows file is written, and so every old row checked, before the first change.
-        const auto written = split->write(*registry, staging.path(), progress);
+        // Every rows file is made, and so every old row checked, before the first change.
+        auto written = split->split(*registry, progress);
         if (written) {
-            summary.documents = written->documents;
+            summary.documents = static_cast<int>(written->files.size());
             summary.rows = written->rows;
             summary.rowsLeftOut = written->leftOut;
             const std::vector<std::string> tables(VersionOneFolder::kTables.begin(), VersionOneFolder::kTables.end());
@@ -277,8 +235,7 @@ Result<VersionOneImportSummary> VersionOneImport::run(const fs::path& chosenFold
             summary.archiveBackup = backup->archiveCopy();
             summary.tablesBackup = backup->tablesFolder();
             try {
-                changed = replaceData(old, m_dataFolder, staging.path(), distinctInOrder(*registry), archive,
-                                      packLevel(m_settings), done);
+                changed = replaceData(old, m_dataFolder, written->files, archive, packLevel(m_settings), done);
             } catch (const std::exception& e) {
                 changed = makeError(ErrorCode::Io, e.what());
             }

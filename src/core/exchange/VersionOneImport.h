@@ -32,10 +32,12 @@ struct VersionOneImportSummary {
 // persons tables again. run() is the one call that changes the data folder.
 //
 // Before anything changes, run() finds and opens the five old tables, checks them and
-// writes every document's rows file aside; a missing, damaged or foreign table or a row
+// makes every document's rows file in memory; a missing, damaged or foreign table or a row
 // that does not fit is refused with a message naming the file, and nothing changes. Then
-// it keeps the former state (FormerDataBackup) and replaces the tables and the archive;
-// if any of that fails the former state is put back. The backups are never removed.
+// it keeps the former state (FormerDataBackup), replaces the archive in one commit and
+// copies the tables over; if any of that fails, what was replaced is put back. The backups
+// are never removed. While it works it holds the data folder's tables exclusively: a data
+// set left open on them gets the import refused (ErrorCode::Busy) before any change.
 //
 // Every message is shown here through the prompter: the missing-file messages, refusals,
 // a failure with what was put back, and "Імпорт завершено.". An error that comes back has
