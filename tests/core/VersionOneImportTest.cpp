@@ -421,6 +421,28 @@ TEST_F(VersionOneImportTest, TablesAreFoundWhateverTheirLetterCase)
     EXPECT_EQ(slurp(data / "1DFData.dbf"), slurp(old / "1dfdata.dbf"));
 }
 
+TEST_F(VersionOneImportTest, EmptyOldRegistryLeavesNoDocuments)
+{
+    fs::remove_all(old);
+    buildOldFolder(old, {}, {});
+    fs::remove(old / "Card.dbf");
+    ASSERT_TRUE(buildTable(fs::path(ZVIT_SOURCE_DIR) / "data" / "db" / "Card.fields", std::nullopt,
+                           old / "Card.dbf", clock)
+                    .ok());
+    const auto formerArchive = slurp(data / "1DFData");
+    ScriptedPrompter prompter;
+    prompter.expect(Message::information("Імпорт завершено."));
+    const auto summary = runImport(prompter, old);
+    ASSERT_TRUE(summary.ok()) << summary.error().message;
+    EXPECT_EQ(prompter.progressLog(), std::vector<std::string>{"Імпорт даних з програми версії 1.х.../0"});
+    EXPECT_EQ(summary->documents, 0);
+    EXPECT_EQ(summary->rows, 0);
+    // An archive left without entries is no file at all; its former bytes are in the backup.
+    EXPECT_FALSE(fs::exists(data / "1DFData"));
+    EXPECT_EQ(slurp(summary->archiveBackup), formerArchive);
+    EXPECT_EQ(slurp(data / "Card.dbf"), slurp(old / "Card.dbf"));
+}
+
 // --- refusals: nothing changes ----------------------------------------------------------
 
 TEST_F(VersionOneImportTest, MissingTableIsNamedInOrder)
@@ -640,6 +662,13 @@ TEST_F(VersionOneImportTest, FailureOnTheWayLeavesOrPutsBackTheFormerState)
              t.addRecord(t.old, "PhysPersons.dbf", [](DbfCursor& c) { c.setText("NAME", "Працівник"); }, 400);
          },
          "PhysPersons.dbf", true, "Попередні дані відновлено."},
+        {"the persons table of a second import",
+         [](VersionOneImportTest& t) {
+             // The data folder keeps the rows table an earlier import left.
+             ASSERT_TRUE(copyFileReplacing(t.data / "EmptyDoc.dbf", t.data / "1DFData.dbf").ok());
+             t.addRecord(t.old, "PhysPersons.dbf", [](DbfCursor& c) { c.setText("NAME", "Працівник"); }, 400);
+         },
+         "PhysPersons.dbf", true, "Попередні дані відновлено."},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -666,10 +695,12 @@ TEST_F(VersionOneImportTest, FailureOnTheWayLeavesOrPutsBackTheFormerState)
             const std::string archiveCopy = std::string(kStamp) + ".tmp";
             ASSERT_EQ(after.count(archiveCopy), 1u);
             EXPECT_EQ(after[archiveCopy], before.at("1DFData"));
-            for (const char* table : {"Card.dbf", "Org.dbf", "PhysPersons.dbf", "HBTaxInsp.dbf"}) {
+            for (const char* table : {"1DFData.dbf", "Card.dbf", "Org.dbf", "PhysPersons.dbf", "HBTaxInsp.dbf"}) {
                 const std::string copy = (fs::path(kStamp) / table).string();
-                ASSERT_EQ(after.count(copy), 1u) << copy;
-                EXPECT_EQ(after[copy], before.at(table)) << copy;
+                ASSERT_EQ(after.count(copy), before.count(table)) << copy;
+                if (before.count(table)) {
+                    EXPECT_EQ(after[copy], before.at(table)) << copy;
+                }
                 after.erase(copy);
             }
             after.erase(archiveCopy);
