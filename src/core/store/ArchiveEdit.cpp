@@ -99,12 +99,16 @@ Status ArchiveEdit::addContents(std::string contents, std::string_view entryName
         throw std::invalid_argument("compression level outside 1..9");
     if (entryName.empty())
         throw std::invalid_argument("empty archive entry name");
-    // libzip frees the block with free() once the commit has been written or discarded.
-    void* block = std::malloc(contents.empty() ? 1 : contents.size());
-    if (!block)
-        throw std::bad_alloc();
-    std::memcpy(block, contents.data(), contents.size());
-    zip_source_t* source = zip_source_buffer(m_zip, block, contents.size(), 1);
+    // libzip frees the block with free() once the commit has been written or discarded;
+    // it keeps no block for empty contents, so those get none.
+    void* block = nullptr;
+    if (!contents.empty()) {
+        block = std::malloc(contents.size());
+        if (!block)
+            throw std::bad_alloc();
+        std::memcpy(block, contents.data(), contents.size());
+    }
+    zip_source_t* source = zip_source_buffer(m_zip, block, contents.size(), block ? 1 : 0);
     if (!source) {
         std::free(block);
         return zipError("Не вдалося додати запис " + std::string(entryName) + " до архіву");
