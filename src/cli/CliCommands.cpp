@@ -59,6 +59,10 @@ const std::vector<CliCommand>& cliCommands()
          "rows set FILE ROW|new [--year Y] [--quarter Q] [--type 0|1|2] [--passport] [--docid N] [--kod CODE]\n"
          "          FIELD=TEXT ...  type values into a row as the grid does; a refused one changes nothing",
          false, runRows},
+        {"import-v1",
+         "import-v1 DIR             replace all data with that of version 1.x in DIR or DIR/DB (asks; --yes answers);\n"
+         "          prints the documents and rows imported and the backups of the former data",
+         true, runImportV1},
     };
     return commands;
 }

@@ -39,5 +39,6 @@ int runDocEdit(CliContext& context, const CliArgs& args);
 bool isDocExchangeCommand(std::string_view word);
 int runDocExchange(CliContext& context, const CliArgs& args);
 int runRows(CliContext& context, const CliArgs& args);
+int runImportV1(CliContext& context, const CliArgs& args);
 
 }  // namespace zvit
