@@ -5,12 +5,12 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= 2
 
 # Debian packages the build and the tests need (the Python modules are the
-# independent readers the tests check files with).
+# independent readers the tests check files with; poppler-utils reads the PDFs back).
 APT_PACKAGES := build-essential cmake pkg-config git \
 	qt6-base-dev libgl-dev \
 	zlib1g-dev libzip-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
-	python3 python3-dbfread python3-dbf unzip zip fonts-dejavu-core
+	python3 python3-dbfread python3-dbf unzip zip fonts-dejavu-core poppler-utils
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
 # A compiler cache, when the machine has one, shared by every checkout of the tree.

@@ -1,10 +1,13 @@
 // Builds the shipped data from its readable sources; run by the build.
 //   zvit1df-mkdata table FIELDS [RECORDS] OUTPUT
 //   zvit1df-mkdata splash OUTPUT
+//   zvit1df-mkdata layout SOURCE OUTPUT   the printed form's layout: checked, then stored in Windows-1251
 #include "SplashPicture.h"
 
 #include "common/Clock.h"
+#include "common/CodePage.h"
 #include "common/FileOps.h"
+#include "print/LayoutFile.h"
 #include "store/TableSource.h"
 
 #include <cstdio>
@@ -20,10 +23,19 @@ int main(int argc, char** argv)
         SystemClock clock;
         const std::optional<fs::path> records = argc == 5 ? std::optional<fs::path>(argv[3]) : std::nullopt;
         done = buildTable(argv[2], records, argv[argc - 1], clock);
+    } else if (verb == "layout" && argc == 4) {
+        // A layout the program could not read never reaches the program folder.
+        auto source = readWholeFile(argv[2]);
+        if (!source)
+            done = source.error();
+        else if (auto layout = layout_file::parse(*source, argv[2]); !layout)
+            done = layout.error();
+        else
+            done = writeFileAtomically(argv[3], utf8ToCp1251(*source));
     } else if (verb == "splash" && argc == 3) {
         done = writeFileAtomically(argv[2], drawSplashBitmap(414, 228));
     } else {
-        std::fprintf(stderr, "usage: zvit1df-mkdata table FIELDS [RECORDS] OUTPUT | splash OUTPUT\n");
+        std::fprintf(stderr, "usage: zvit1df-mkdata table FIELDS [RECORDS] OUTPUT | splash OUTPUT | layout SOURCE OUTPUT\n");
         return 2;
     }
     if (!done) {

@@ -43,6 +43,12 @@ const std::vector<std::string>& ProgramFolder::shippedContent()
     return content;
 }
 
+const std::vector<std::string>& ProgramFolder::optionalContent()
+{
+    static const std::vector<std::string> content = {"TMPL/J0500103.frf"};
+    return content;
+}
+
 std::vector<std::string> ProgramFolder::missingContent() const
 {
     std::vector<std::string> missing;
@@ -97,6 +103,13 @@ Status ProgramFolder::layOut(const fs::path& shippedData, const fs::path& target
                              "Не вдалося створити папку " + displayPath(to.parent_path()) + ": " + ec.message());
         if (fs::exists(to, ec))
             continue;  // a template or page already there is the user's own
+        if (auto s = copyFileReplacing(shippedData / item, to); !s)
+            return s;
+    }
+    for (const auto& item : optionalContent()) {
+        const fs::path to = target / item;
+        if (fs::exists(to, ec) || !fs::is_regular_file(shippedData / item, ec))
+            continue;
         if (auto s = copyFileReplacing(shippedData / item, to); !s)
             return s;
     }

@@ -37,6 +37,10 @@ public:
     // Everything a runnable program folder holds, relative to it ("DB/Card.dbf", "TMPL/", ...).
     static const std::vector<std::string>& shippedContent();
 
+    // Shipped pieces the program runs without, each telling the user when it is missing at
+    // the moment of use (the printed form's layout); a new program folder gets them.
+    static const std::vector<std::string>& optionalContent();
+
     // What of the shipped content is missing, relative paths; empty when complete.
     std::vector<std::string> missingContent() const;
     // NotFound naming the folder and everything missing; nothing is recreated.
