@@ -15,6 +15,8 @@ namespace {
 constexpr double kPadding = 0.4;
 // Steps by which a text that does not fit is made smaller, in points.
 constexpr double kShrinkStep = 0.25;
+// How many fitted texts are remembered before the memory starts afresh.
+constexpr qsizetype kFittedKept = 50000;
 
 int alignment(const DrawnText& text)
 {
@@ -54,15 +56,27 @@ void FormPainter::paintText(QPainter& painter, const DrawnText& text, double dot
     const QRectF box(text.x * dotsPerMm, text.y * dotsPerMm, text.w * dotsPerMm, text.h * dotsPerMm);
     const QRectF inner = box.adjusted(padding, 0, -padding, 0);
     const int flags = alignment(text);
+    const QString key = content + QLatin1Char('\x1f') + QString::number(text.fontSize) + QLatin1Char('|') +
+                        QString::number(inner.width(), 'f', 1) + QLatin1Char('x') +
+                        QString::number(inner.height(), 'f', 1) + QLatin1Char('|') + QString::number(flags) +
+                        (text.bold ? QLatin1Char('b') : QLatin1Char('-')) + (text.italic ? QLatin1Char('i') : QLatin1Char('-'));
     double size = text.fontSize;
     QFont f = font(family, size, text.bold, text.italic);
-    while (size > kLeastFontSize) {
-        const QFontMetricsF metrics(f, painter.device());
-        const QRectF needed = metrics.boundingRect(inner, flags, content);
-        if (needed.width() <= inner.width() + 0.5 && needed.height() <= inner.height() + 0.5)
-            break;
-        size = std::max(kLeastFontSize, size - kShrinkStep);
+    if (const auto known = m_fitted.constFind(key); known != m_fitted.constEnd()) {
+        size = *known;
         f = font(family, size, text.bold, text.italic);
+    } else {
+        while (size > kLeastFontSize) {
+            const QFontMetricsF metrics(f, painter.device());
+            const QRectF needed = metrics.boundingRect(inner, flags, content);
+            if (needed.width() <= inner.width() + 0.5 && needed.height() <= inner.height() + 0.5)
+                break;
+            size = std::max(kLeastFontSize, size - kShrinkStep);
+            f = font(family, size, text.bold, text.italic);
+        }
+        if (m_fitted.size() > kFittedKept)
+            m_fitted.clear();
+        m_fitted.insert(key, size);
     }
     painter.setFont(f);
     painter.drawText(inner, flags, content);

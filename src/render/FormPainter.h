@@ -29,6 +29,9 @@ private:
     void paintText(QPainter& painter, const DrawnText& text, double dotsPerMm, const std::string& family);
 
     QHash<QString, QFont> m_fonts;
+    // The size each text was fitted to in its box: a form repeats the same few texts (digits,
+    // signs, dates) in boxes of the same few sizes, and fitting lays the text out once more.
+    QHash<QString, double> m_fitted;
 };
 
 }  // namespace zvit

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace zvit {
 namespace {
@@ -204,6 +205,26 @@ TEST_F(FormPagesTest, ALayoutThatCannotBeLaidOutIsRefused)
         EXPECT_EQ(pages.error().code, ErrorCode::Damaged);
         EXPECT_NE(pages.error().message.find(says), std::string::npos) << pages.error().message;
     }
+}
+
+TEST_F(FormPagesTest, FindsThePageThatShowsAText)
+{
+    addRows(120);  // pages of rows 1-42, 43-99, 100-120
+    auto pages = this->pages(shippedLayout());
+    ASSERT_TRUE(pages.ok());
+    ASSERT_EQ(pages->pageCount(), 3);
+    const std::vector<std::tuple<std::string, int, std::optional<int>>> cases = {
+        {"1000000050", 0, 1},        // a tax number, one character to a box
+        {"1000000050", 2, 1},        // found going round
+        {"1000000001", 1, 0},
+        {"тов «ґрунт»", 1, 0},       // the title page only, whatever the case
+        {"Аркуш 3 з 3", 0, 2},
+        {"Усього", 0, 2},
+        {"nowhere", 0, std::nullopt},
+        {"", 0, std::nullopt},
+    };
+    for (const auto& [text, from, expected] : cases)
+        EXPECT_EQ(pages->findPage(text, from), expected) << text << " from " << from;
 }
 
 TEST_F(FormPagesTest, PreparedPagesDoNotFollowLaterChanges)

@@ -90,7 +90,7 @@ TEST_F(RtfExportTest, TextsAreCyrillicInTableCells)
     EXPECT_NE(rtf.find("\\fcharset204 Arial"), std::string::npos);
     for (const char* text : {"Усього", "Податковий розрахунок сум доходу", "Форма № 1ДФ", "ТОВ «Ґрунт»"})
         EXPECT_NE(rtf.find(escaped(text)), std::string::npos) << text;
-    EXPECT_NE(rtf.find("300.10\\cell"), std::string::npos);
+    EXPECT_NE(rtf.find("300.10}\\cell"), std::string::npos);
     // Two pages' worth of rows give a page break.
     EXPECT_EQ(rtf.find("\\page"), std::string::npos);
     EXPECT_EQ(rtf.back(), '\n');
@@ -136,6 +136,7 @@ TEST_F(RtfExportTest, LibreOfficeOpensItWithTablesAndCyrillic)
     const std::string script = "import sys, zipfile, re\n"
                                "x = zipfile.ZipFile(sys.argv[1]).read('content.xml').decode('utf-8')\n"
                                "print('tables', len(re.findall('<table:table ', x)))\n"
+                               "print('rows', len(re.findall('<table:table-row[ >]', x)))\n"
                                "text = re.sub('<[^>]+>', '', x)\n"
                                "for w in sys.argv[2:]:\n"
                                "    print(w, w in text)\n";
@@ -147,9 +148,13 @@ TEST_F(RtfExportTest, LibreOfficeOpensItWithTablesAndCyrillic)
               0)
         << report;
     EXPECT_EQ(report.find(" False"), std::string::npos) << report;
+    // The bands of a page are one table in the word processor, the page footer another;
+    // every line of the document is a row of it.
     std::smatch m;
     ASSERT_TRUE(std::regex_search(report, m, std::regex("tables ([0-9]+)")));
-    EXPECT_GE(std::stoi(m[1]), 5) << report;
+    EXPECT_GE(std::stoi(m[1]), 2) << report;
+    ASSERT_TRUE(std::regex_search(report, m, std::regex("rows ([0-9]+)")));
+    EXPECT_GE(std::stoi(m[1]), 60) << report;
 }
 
 }  // namespace

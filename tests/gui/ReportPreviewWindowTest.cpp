@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -126,6 +127,27 @@ private slots:
         window.zoomToWidth();
         QCOMPARE(control<QComboBox>(window, "ZoomBox")->currentText(), QStringLiteral("По ширині"));
         QVERIFY(view->width() <= control<QScrollArea>(window, "PageScroll")->viewport()->width() + 1);
+    }
+
+    void findsATextThroughThePages()
+    {
+        ScriptedPrompter prompter;
+        ReportPreviewWindow window(m_pages, prompter);
+        auto* box = control<QLineEdit>(window, "FindBox");
+        box->setText(QStringLiteral("2000000050"));  // row 50, on the second page
+        control<QAction>(window, "FindNext")->trigger();
+        QCOMPARE(window.currentPage(), 1);
+        // The same text again goes on past the page found, round to it again.
+        control<QAction>(window, "FindNext")->trigger();
+        QCOMPARE(window.currentPage(), 1);
+        box->setText(QStringLiteral("усього"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(window.currentPage(), 2);
+        prompter.expect(Message::information("Текст «Їжак» не знайдено."));
+        box->setText(QStringLiteral("Їжак"));
+        QVERIFY(!window.findNext(box->text()));
+        QCOMPARE(window.currentPage(), 2);
+        QVERIFY2(prompter.ok(), prompter.report().c_str());
     }
 
     void drawsThePage()

@@ -1,10 +1,12 @@
 #include "print/FormPages.h"
 
+#include "common/CodePage.h"
 #include "print/PrintFields.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 
 namespace zvit {
 
@@ -45,6 +47,52 @@ struct PagePlan {
 };
 
 std::size_t slot(BandKind kind) { return static_cast<std::size_t>(kind); }
+
+// Framed boxes side by side draw their shared edges twice and their top and bottom edges
+// in pieces: the lines of a band are merged into as few as draw the same, which keeps the
+// PDF and the RTF small (a table line of the form has some thirty framed boxes).
+void mergeLines(std::vector<DrawnLine>& lines)
+{
+    constexpr double kTouch = 1e-6;
+    std::vector<DrawnLine> straight, other;
+    for (DrawnLine l : lines) {
+        if (l.y1 == l.y2) {
+            if (l.x1 > l.x2)
+                std::swap(l.x1, l.x2);
+            straight.push_back(l);
+        } else if (l.x1 == l.x2) {
+            if (l.y1 > l.y2)
+                std::swap(l.y1, l.y2);
+            straight.push_back(l);
+        } else {
+            other.push_back(l);
+        }
+    }
+    // Horizontal lines first, then vertical; along one line by where they start.
+    auto key = [](const DrawnLine& l) {
+        const bool vertical = l.x1 == l.x2 && l.y1 != l.y2;
+        return std::make_tuple(vertical, vertical ? l.x1 : l.y1, l.width, vertical ? l.y1 : l.x1);
+    };
+    std::sort(straight.begin(), straight.end(), [&key](const DrawnLine& a, const DrawnLine& b) { return key(a) < key(b); });
+    lines.clear();
+    for (const DrawnLine& l : straight) {
+        if (!lines.empty()) {
+            DrawnLine& last = lines.back();
+            const auto [lastVertical, lastAt, lastWidth, lastFrom] = key(last);
+            const auto [vertical, at, width, from] = key(l);
+            if (vertical == lastVertical && at == lastAt && width == lastWidth &&
+                from <= (vertical ? last.y2 : last.x2) + kTouch) {
+                if (vertical)
+                    last.y2 = std::max(last.y2, l.y2);
+                else
+                    last.x2 = std::max(last.x2, l.x2);
+                continue;
+            }
+        }
+        lines.push_back(l);
+    }
+    lines.insert(lines.end(), other.begin(), other.end());
+}
 
 }  // namespace
 
@@ -276,6 +324,7 @@ void FormPages::Prepared::draw(DrawnBand& out, BandKind kind, double top, int ro
         if (box.frame.right)
             out.lines.push_back({right, y, right, bottom, box.lineWidth});
     }
+    mergeLines(out.lines);
 }
 
 Result<FormPages> FormPages::prepare(ReportLayout layout, RegistryPrintSource registry, RowsPrintSource rows,
@@ -310,6 +359,31 @@ std::pair<int, int> FormPages::rowsOn(int index) const
         return {0, 0};
     const PagePlan& plan = m_prepared->plans[static_cast<std::size_t>(index)];
     return {plan.firstRow, plan.rowCount};
+}
+
+std::optional<int> FormPages::findPage(std::string_view utf8, int from) const
+{
+    const std::string needle = upperCp1251(utf8ToCp1251(utf8));
+    const int count = pageCount();
+    if (needle.empty() || count == 0)
+        return std::nullopt;
+    auto shows = [&needle](const std::string& utf8Text) {
+        return upperCp1251(utf8ToCp1251(utf8Text)).find(needle) != std::string::npos;
+    };
+    for (int step = 0; step < count; ++step) {
+        const int index = ((from % count) + count + step) % count;
+        for (const DrawnBand& band : page(index).bands) {
+            std::string together;
+            for (const DrawnText& text : band.texts) {
+                if (shows(text.text))
+                    return index;
+                together += text.text;
+            }
+            if (shows(together))
+                return index;
+        }
+    }
+    return std::nullopt;
 }
 
 PageDrawing FormPages::page(int index) const

@@ -7,6 +7,8 @@
 #include "print/RowsPrintSource.h"
 
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,11 @@ public:
     int rowCount() const;
     // The drawing of page `index` (0-based); an index outside the pages gives an empty page.
     PageDrawing page(int index) const;
+    // The first page from `from` on (going round to the first page after the last) that
+    // shows the text, without regard to letter case; a text split into single-character
+    // boxes is found as the band's characters run together. None when no page shows it.
+    std::optional<int> findPage(std::string_view utf8, int from) const;
+
     // The first row (0-based) and the number of rows on a page.
     std::pair<int, int> rowsOn(int index) const;
 

@@ -181,6 +181,9 @@ void writeBand(std::string& out, const DrawnBand& band, const PageDrawing& page,
                 cellOwner(r, c) = static_cast<int>(i);
     }
 
+    // A line between two cells is written once: as the right edge of the left cell, and
+    // as the bottom of the cells above within a band.
+    std::vector<Cell> above;
     for (int r = 0; r < rows; ++r) {
         const int y0 = ys.at(r), y1 = ys.at(r + 1);
         std::vector<Cell> cells;
@@ -214,8 +217,9 @@ void writeBand(std::string& out, const DrawnBand& band, const PageDrawing& page,
         }
 
         out += "\\trowd\\trgaph0\\trleft" + std::to_string(xs.at(0)) + "\\trrh-" + std::to_string(y1 - y0) +
-               "\\trpaddl15\\trpaddr15\\trpaddt0\\trpaddb0\\trpaddfl3\\trpaddfr3\\trpaddft3\\trpaddfb3\n";
-        for (const Cell& cell : cells) {
+               "\\trpaddl15\\trpaddr15\\trpaddfl3\\trpaddfr3\n";
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const Cell& cell = cells[i];
             if (cell.first)
                 out += "\\clvmgf";
             if (cell.continued)
@@ -224,30 +228,43 @@ void writeBand(std::string& out, const DrawnBand& band, const PageDrawing& page,
                 const VAlign v = band.texts[static_cast<std::size_t>(cell.text)].valign;
                 out += v == VAlign::Top ? "\\clvertalt" : v == VAlign::Bottom ? "\\clvertalb" : "\\clvertalc";
             }
-            border(out, "t", cell.top);
-            border(out, "l", cell.left);
+            bool drawnAbove = r > 0 && cell.top > 0;
+            for (const Cell& a : above) {
+                if (a.to > xs.at(cell.from) && a.from < xs.at(cell.to) && a.bottom == 0)
+                    drawnAbove = false;
+            }
+            if (!drawnAbove)
+                border(out, "t", cell.top);
+            if (i == 0 || cells[i - 1].right == 0)
+                border(out, "l", cell.left);
             border(out, "b", cell.bottom);
             border(out, "r", cell.right);
             out += "\\cellx" + std::to_string(xs.at(cell.to)) + "\n";
         }
         for (const Cell& cell : cells) {
             if (cell.text < 0 || cell.continued) {
-                out += "\\pard\\plain\\intbl\\fs2\\cell\n";
+                out += "\\pard\\intbl{\\fs2}\\cell\n";
                 continue;
             }
             const DrawnText& t = band.texts[static_cast<std::size_t>(cell.text)];
-            out += "\\pard\\plain\\intbl";
+            out += "\\pard\\intbl";
             out += t.align == HAlign::Center ? "\\qc" : t.align == HAlign::Right ? "\\qr" : "\\ql";
-            out += "\\f0\\fs" + std::to_string(std::max(2, static_cast<int>(std::lround(t.fontSize * 2))));
+            out += "{\\fs" + std::to_string(std::max(2, static_cast<int>(std::lround(t.fontSize * 2))));
             if (t.bold)
                 out += "\\b";
             if (t.italic)
                 out += "\\i";
             out += ' ';
             escapeText(out, t.text);
-            out += "\\cell\n";
+            out += "}\\cell\n";
         }
         out += "\\row\n";
+        // Columns are the band's own, so rows of one band can be compared edge by edge.
+        for (Cell& cell : cells) {
+            cell.from = xs.at(cell.from);
+            cell.to = xs.at(cell.to);
+        }
+        above = std::move(cells);
     }
 }
 

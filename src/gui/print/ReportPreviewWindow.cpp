@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -145,6 +146,16 @@ void ReportPreviewWindow::buildToolBar()
     });
     zoomIn->setToolTip(QStringLiteral("Збільшити"));
     bar->addSeparator();
+    m_findBox = new QLineEdit(bar);
+    m_findBox->setObjectName(QStringLiteral("FindBox"));
+    m_findBox->setPlaceholderText(QStringLiteral("Пошук"));
+    m_findBox->setClearButtonEnabled(true);
+    m_findBox->setMaximumWidth(m_findBox->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 24);
+    bar->addWidget(m_findBox);
+    auto* find = action("FindNext", QStringLiteral("Знайти"), QKeySequence::FindNext, [this] { findNext(m_findBox->text()); });
+    find->setToolTip(QStringLiteral("Знайти далі"));
+    connect(m_findBox, &QLineEdit::returnPressed, this, [this] { findNext(m_findBox->text()); });
+    bar->addSeparator();
     action("ExitButton", QStringLiteral("Закрити"), QKeySequence(Qt::Key_Escape), [this] { close(); });
 }
 
@@ -213,6 +224,25 @@ void ReportPreviewWindow::pageSetup()
     }
     QPageSetupDialog dialog(m_printer.get(), this);
     dialog.exec();
+}
+
+bool ReportPreviewWindow::findNext(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return false;
+    // A new text is looked for from the page shown; the same again from the next page.
+    const int from = text == m_lastFound ? currentPage() + 1 : currentPage();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::optional<int> page = m_pages->findPage(text.toStdString(), from);
+    QApplication::restoreOverrideCursor();
+    if (!page) {
+        m_lastFound.clear();
+        m_prompter.inform(Message::information("Текст «" + text.toStdString() + "» не знайдено."));
+        return false;
+    }
+    m_lastFound = text;
+    showPage(*page);
+    return true;
 }
 
 std::optional<QString> ReportPreviewWindow::askPdfFile()

@@ -10,6 +10,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPrinter;
 class QScrollArea;
 class QSpinBox;
@@ -22,7 +23,7 @@ class Prompter;
 
 // The preview of the prepared printed form, "Звіти": a window of its own beside the main
 // one (not modal), with page turning, zoom, printing after the print dialog, page setup and
-// "Зберегти у PDF". It keeps the prepared pages alive as long as it is open and frees
+// "Зберегти у PDF", and a search for a text through the pages. It keeps the prepared pages alive as long as it is open and frees
 // itself when closed.
 class ReportPreviewWindow : public QMainWindow {
     Q_OBJECT
@@ -44,6 +45,9 @@ public:
     void printForm();
     void pageSetup();
     void saveAsPdf();
+    // Goes to the next page that shows the text (from the current one when the text is new);
+    // says so when none does. True when found.
+    bool findNext(const QString& text);
 
     QPrinter& printer() { return *m_printer; }
 
@@ -65,6 +69,8 @@ private:
     QSpinBox* m_pageBox = nullptr;
     QLabel* m_pageTotal = nullptr;
     QComboBox* m_zoomBox = nullptr;
+    QLineEdit* m_findBox = nullptr;
+    QString m_lastFound;
     QAction* m_first = nullptr;
     QAction* m_prior = nullptr;
     QAction* m_next = nullptr;
