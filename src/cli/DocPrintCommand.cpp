@@ -18,7 +18,8 @@ namespace zvit {
 
 namespace {
 
-const char* const kUsage = "usage: doc print DOCID --pdf FILE [--date DD.MM.YYYY] | doc rtf DOCID FILE [--date DD.MM.YYYY]";
+const char* const kUsage =
+    "usage: doc print DOCID --pdf FILE [--date DD.MM.YYYY] | doc rtf DOCID FILE [--date DD.MM.YYYY]";
 
 struct PrintArgs {
     int docId = 0;
@@ -52,7 +53,10 @@ std::optional<PrintArgs> parseArgs(const CliArgs& args, std::string& problem)
 
 }  // namespace
 
-bool isDocPrintCommand(std::string_view word) { return word == "print" || word == "rtf"; }
+bool isDocPrintCommand(std::string_view word)
+{
+    return word == "print" || word == "rtf";
+}
 
 int runDocPrint(CliContext& context, const CliArgs& args)
 {

@@ -23,7 +23,9 @@ int alignment(const DrawnText& text)
     int flags = text.align == HAlign::Center  ? Qt::AlignHCenter
                 : text.align == HAlign::Right ? Qt::AlignRight
                                               : Qt::AlignLeft;
-    flags |= text.valign == VAlign::Top ? Qt::AlignTop : text.valign == VAlign::Bottom ? Qt::AlignBottom : Qt::AlignVCenter;
+    flags |= text.valign == VAlign::Top      ? Qt::AlignTop
+             : text.valign == VAlign::Bottom ? Qt::AlignBottom
+                                             : Qt::AlignVCenter;
     if (text.wrap)
         flags |= Qt::TextWordWrap;
     return flags;
@@ -59,7 +61,8 @@ void FormPainter::paintText(QPainter& painter, const DrawnText& text, double dot
     const QString key = content + QLatin1Char('\x1f') + QString::number(text.fontSize) + QLatin1Char('|') +
                         QString::number(inner.width(), 'f', 1) + QLatin1Char('x') +
                         QString::number(inner.height(), 'f', 1) + QLatin1Char('|') + QString::number(flags) +
-                        (text.bold ? QLatin1Char('b') : QLatin1Char('-')) + (text.italic ? QLatin1Char('i') : QLatin1Char('-'));
+                        (text.bold ? QLatin1Char('b') : QLatin1Char('-')) +
+                        (text.italic ? QLatin1Char('i') : QLatin1Char('-'));
     double size = text.fontSize;
     QFont f = font(family, size, text.bold, text.italic);
     if (const auto known = m_fitted.constFind(key); known != m_fitted.constEnd()) {

@@ -76,8 +76,8 @@ Status writeFormPdf(const FormPages& pages, const fs::path& file, Prompter& prom
     const fs::path temporary = temporarySibling(file);
     QFile out(QString::fromStdU16String(temporary.u16string()));
     if (!out.open(QIODevice::WriteOnly))
-        return makeError(ErrorCode::Io, "Не вдалося створити файл " + displayPath(file) + ": " +
-                                            out.errorString().toStdString());
+        return makeError(ErrorCode::Io,
+                         "Не вдалося створити файл " + displayPath(file) + ": " + out.errorString().toStdString());
     Status written;
     {
         const int count = pages.pageCount();
@@ -104,8 +104,8 @@ Status writeFormPdf(const FormPages& pages, const fs::path& file, Prompter& prom
         }
     }
     if (written && (out.error() != QFileDevice::NoError || !out.flush()))
-        written = makeError(ErrorCode::Io, "Не вдалося записати файл " + displayPath(file) + ": " +
-                                               out.errorString().toStdString());
+        written = makeError(ErrorCode::Io,
+                            "Не вдалося записати файл " + displayPath(file) + ": " + out.errorString().toStdString());
     out.close();
     if (written)
         written = syncFile(temporary);

@@ -1,11 +1,11 @@
 // The printed form from the command line: the PDF read back by poppler's tools, the Word
 // export, the submission date and the refusals.
 #include "common/Clock.h"
+#include "common/ScriptedPrompter.h"
 #include "documents/RowsFiles.h"
 #include "store/Database.h"
 #include "store/DbfCursor.h"
 #include "store/ProgramFolder.h"
-#include "common/ScriptedPrompter.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,10 @@ std::string oneLine(const std::string& text)
     return std::regex_replace(text, std::regex("[ \\n\\t\\f]+"), " ");
 }
 
-bool havePoppler() { return test::runCommand("command -v pdftotext >/dev/null && command -v pdfinfo >/dev/null") == 0; }
+bool havePoppler()
+{
+    return test::runCommand("command -v pdftotext >/dev/null && command -v pdfinfo >/dev/null") == 0;
+}
 
 // An organisation with its inspection, and document 1 of the third quarter of 2011 with
 // 200 rows written straight into its rows file, then saved once through the command line
@@ -52,10 +55,11 @@ protected:
         ASSERT_EQ(run("init " + shellQuote(home.string())).code, 0);
         ASSERT_EQ(cli("inspections add NUM=2650 C_STI=39411253 " + shellQuote("NAME=ДПІ у Печерському районі")).code,
                   0);
-        const test::CliRun org = cli("org set JUR=1 EDRPOU=12345678 ShortName=" + shellQuote("ТОВ Їжак") +
-                                     " TAXINSP=2650 LeadIndTax=1234567890 LeadFIO=Петренко LeadTelW=442345678" +
-                                     " CHIEFACCIN=0987654321 ChiefAccFI=Ґудзь CHIEFACCTE=3456789 Name=" + shellQuote("ТОВ Їжак") +
-                                     " ADRESS=Київ");
+        const test::CliRun org =
+            cli("org set JUR=1 EDRPOU=12345678 ShortName=" + shellQuote("ТОВ Їжак") +
+                " TAXINSP=2650 LeadIndTax=1234567890 LeadFIO=Петренко LeadTelW=442345678" +
+                " CHIEFACCIN=0987654321 ChiefAccFI=Ґудзь CHIEFACCTE=3456789 Name=" + shellQuote("ТОВ Їжак") +
+                " ADRESS=Київ");
         ASSERT_EQ(org.code, 0) << org.err;
         ASSERT_EQ(cli("doc create --year 2011 --quarter 3").out, "1\n");
     }
@@ -137,8 +141,8 @@ TEST_F(DocPrintCli, ThePdfIsTheFormWithItsTextOnA4PagesAndEmbeddedFonts)
     for (const char* expected :
          {"Податковий розрахунок сум доходу, нарахованого (сплаченого) на користь платників податку, і сум "
           "утриманого з них податку",
-          "Форма № 1ДФ", "ТОВ Їжак", "ДПІ у Печерському районі", "за 3 квартал 2011 року", "Усього",
-          "Кількість рядків", "Дата подання", "М.П.", "Аркуш 4 з 4", "Працювало у штаті"})
+          "Форма № 1ДФ", "ТОВ Їжак", "ДПІ у Печерському районі", "за 3 квартал 2011 року", "Усього", "Кількість рядків",
+          "Дата подання", "М.П.", "Аркуш 4 з 4", "Працювало у штаті"})
         EXPECT_NE(flat.find(expected), std::string::npos) << expected << "\n" << text.substr(0, 3000);
     // The tax numbers and amounts are in their boxes, one character each.
     const std::string packed = withoutBlanks(text);
@@ -153,7 +157,8 @@ TEST_F(DocPrintCli, ThePdfIsTheFormWithItsTextOnA4PagesAndEmbeddedFonts)
 TEST_F(DocPrintCli, AGivenDateIsStoredAsTheSubmissionDate)
 {
     fillRows(30);
-    const test::CliRun printed = cli("doc print 1 --pdf " + shellQuote((out / "f.pdf").string()) + " --date 05.11.2011");
+    const test::CliRun printed =
+        cli("doc print 1 --pdf " + shellQuote((out / "f.pdf").string()) + " --date 05.11.2011");
     ASSERT_EQ(printed.code, 0) << printed.err;
     const test::CliRun info = cli("doc info 1");
     EXPECT_NE(info.out.find("MODDATE=05.11.2011\n"), std::string::npos) << info.out;
@@ -186,7 +191,8 @@ TEST_F(DocPrintCli, RefusalsWriteNothing)
     const std::string registry = slurp(home / "DB" / "Card.dbf");
     const std::string archive = slurp(home / "DB" / "1DFData");
 
-    const test::CliRun badDate = cli("doc print 1 --pdf " + shellQuote((out / "a.pdf").string()) + " --date 31.02.2011");
+    const test::CliRun badDate =
+        cli("doc print 1 --pdf " + shellQuote((out / "a.pdf").string()) + " --date 31.02.2011");
     EXPECT_EQ(badDate.code, 1);
     EXPECT_EQ(badDate.err, "zvit1df-cli: «31.02.2011» не є правильною датою.\n");
     EXPECT_NE(cli("doc print 1 " + shellQuote((out / "a.pdf").string())).err.find("usage: doc print"),
@@ -194,7 +200,8 @@ TEST_F(DocPrintCli, RefusalsWriteNothing)
     EXPECT_NE(cli("doc print 7 --pdf " + shellQuote((out / "a.pdf").string())).code, 0);
 
     fs::remove(home / "TMPL" / "J0500103.frf");
-    const test::CliRun missing = cli("doc print 1 --pdf " + shellQuote((out / "a.pdf").string()) + " --date 01.11.2011");
+    const test::CliRun missing =
+        cli("doc print 1 --pdf " + shellQuote((out / "a.pdf").string()) + " --date 01.11.2011");
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(missing.err, "Помилка: Не знайдено файл TMPL\\J0500103.frf\n");
     const test::CliRun missingRtf = cli("doc rtf 1 " + shellQuote((out / "a.rtf").string()));

@@ -40,7 +40,8 @@ protected:
     {
         for (int i = 0; i < pages.pageCount(); ++i) {
             const PageDrawing page = pages.page(i);
-            if (std::any_of(page.bands.begin(), page.bands.end(), [kind](const DrawnBand& b) { return b.kind == kind; }))
+            if (std::any_of(page.bands.begin(), page.bands.end(),
+                            [kind](const DrawnBand& b) { return b.kind == kind; }))
                 return i;
         }
         return -1;
@@ -140,9 +141,9 @@ TEST_F(FormPagesTest, BoxesPrintTheirFieldsInTheFormsBoxes)
     ASSERT_EQ(pages->pageCount(), 1);
     const PageDrawing page = pages->page(0);
     const auto row = textsOf(page, BandKind::Row);
-    const std::vector<std::string> expected = {"3", "7", "1", "2", "3", "4", "5", "6", "7", "8", "9", "0",
-                                               "100", ".", "1", "0", "100", ".", "1", "0", ".", "0", "0", ".",
-                                               "0", "0", "101", "-", "1"};
+    const std::vector<std::string> expected = {"3", "7", "1",   "2", "3", "4", "5",   "6", "7", "8",
+                                               "9", "0", "100", ".", "1", "0", "100", ".", "1", "0",
+                                               ".", "0", "0",   ".", "0", "0", "101", "-", "1"};
     EXPECT_EQ(row, expected);
 
     // The organisation's code goes one digit to a box, from the first box on.
@@ -214,14 +215,10 @@ TEST_F(FormPagesTest, FindsThePageThatShowsAText)
     ASSERT_TRUE(pages.ok());
     ASSERT_EQ(pages->pageCount(), 3);
     const std::vector<std::tuple<std::string, int, std::optional<int>>> cases = {
-        {"1000000050", 0, 1},        // a tax number, one character to a box
-        {"1000000050", 2, 1},        // found going round
-        {"1000000001", 1, 0},
-        {"тов «ґрунт»", 1, 0},       // the title page only, whatever the case
-        {"Аркуш 3 з 3", 0, 2},
-        {"Усього", 0, 2},
-        {"nowhere", 0, std::nullopt},
-        {"", 0, std::nullopt},
+        {"1000000050", 0, 1},                          // a tax number, one character to a box
+        {"1000000050", 2, 1},                          // found going round
+        {"1000000001", 1, 0},  {"тов «ґрунт»", 1, 0},  // the title page only, whatever the case
+        {"Аркуш 3 з 3", 0, 2}, {"Усього", 0, 2},      {"nowhere", 0, std::nullopt}, {"", 0, std::nullopt},
     };
     for (const auto& [text, from, expected] : cases)
         EXPECT_EQ(pages->findPage(text, from), expected) << text << " from " << from;

@@ -52,11 +52,16 @@ struct AmountCase {
 TEST(PrintFields, AmountsSplitIntoHryvniasAndTwoDigitKopiykas)
 {
     const std::vector<AmountCase> cases = {
-        {10000, '.', "100", "100", "00"},       {10010, '.', "100.1", "100", "10"},
-        {0, '.', "0", "0", "00"},               {5, '.', "0.05", "0", "05"},
-        {123450, '.', "1234.5", "1234", "50"},  {123456, '.', "1234.56", "1234", "56"},
-        {std::nullopt, '.', "", "", "00"},      {10010, ',', "100,1", "100", "10"},
-        {-550, '.', "-5.5", "-5", "50"},        {99999999999999, '.', "999999999999.99", "999999999999", "99"},
+        {10000, '.', "100", "100", "00"},
+        {10010, '.', "100.1", "100", "10"},
+        {0, '.', "0", "0", "00"},
+        {5, '.', "0.05", "0", "05"},
+        {123450, '.', "1234.5", "1234", "50"},
+        {123456, '.', "1234.56", "1234", "56"},
+        {std::nullopt, '.', "", "", "00"},
+        {10010, ',', "100,1", "100", "10"},
+        {-550, '.', "-5.5", "-5", "50"},
+        {99999999999999, '.', "999999999999.99", "999999999999", "99"},
     };
     for (const auto& c : cases) {
         const std::string text = amountText(c.cents, c.separator);
@@ -74,7 +79,8 @@ TEST(PrintFields, AmountsSplitIntoHryvniasAndTwoDigitKopiykas)
 
 TEST(PrintFields, SignsFollowTheirDisplayRules)
 {
-    const std::vector<std::pair<std::string, std::string>> income = {{"1", "01"}, {"101", "101"}, {"12", "12"}, {"", ""}};
+    const std::vector<std::pair<std::string, std::string>> income = {
+        {"1", "01"}, {"101", "101"}, {"12", "12"}, {"", ""}};
     for (const auto& [stored, shown] : income)
         EXPECT_EQ(incomeSignText(stored), shown) << stored;
     const std::vector<std::pair<std::string, std::string>> benefit = {{"0", "-"}, {"5", "05"}, {"12", "12"}, {"", ""}};
@@ -101,12 +107,12 @@ TEST_F(RowsPrintSourceTest, GivesStoredAndCalculatedFieldsOfEachRow)
         return source.textAt(row, id);
     };
     const std::vector<std::tuple<int, const char*, std::string>> cases = {
-        {0, "NPP1", ""},        {0, "NPP4", "3"},      {0, "npp5", "7"},      {1, "NPP1", "1"},
-        {0, "TIN1", ""},        {0, "TIN2", "1"},      {0, "TIN10", "9"},     {1, "TIN3", "Ж"},
-        {1, "TIN2", ""},        {0, "S_NAR", "100,10"}, {0, "S_NAR1", "100"}, {0, "S_NAR2", "10"},
-        {1, "S_DOX1", "0"},     {1, "S_DOX2", "05"},   {0, "S_TAXN1", ""},    {0, "S_TAXN2", "00"},
-        {0, "OZN_DOX", "01"},   {1, "OZN_DOX", "101"}, {0, "OZN_PILG", "-"},  {1, "OZN_PILG", "05"},
-        {0, "OZNAKA", "1"},     {0, "DECSEP", ","},    {0, "SETPORTION", "0"}, {0, "TIN", "123456789"},
+        {0, "NPP1", ""},      {0, "NPP4", "3"},       {0, "npp5", "7"},       {1, "NPP1", "1"},
+        {0, "TIN1", ""},      {0, "TIN2", "1"},       {0, "TIN10", "9"},      {1, "TIN3", "Ж"},
+        {1, "TIN2", ""},      {0, "S_NAR", "100,10"}, {0, "S_NAR1", "100"},   {0, "S_NAR2", "10"},
+        {1, "S_DOX1", "0"},   {1, "S_DOX2", "05"},    {0, "S_TAXN1", ""},     {0, "S_TAXN2", "00"},
+        {0, "OZN_DOX", "01"}, {1, "OZN_DOX", "101"},  {0, "OZN_PILG", "-"},   {1, "OZN_PILG", "05"},
+        {0, "OZNAKA", "1"},   {0, "DECSEP", ","},     {0, "SETPORTION", "0"}, {0, "TIN", "123456789"},
     };
     for (const auto& [row, field, expected] : cases)
         EXPECT_EQ(text(row, field), expected) << "row " << row << " " << field;

@@ -53,7 +53,8 @@ protected:
         ScriptedPrompter prompter;
         const Status written = writeRtf(*pages, file, prompter);
         EXPECT_TRUE(written.ok()) << written.error().message;
-        EXPECT_EQ(prompter.progressLog(), std::vector<std::string>{"Експорт даних.../" + std::to_string(pages->pageCount())});
+        EXPECT_EQ(prompter.progressLog(),
+                  std::vector<std::string>{"Експорт даних.../" + std::to_string(pages->pageCount())});
         EXPECT_EQ(prompter.lastProgressPosition(), pages->pageCount());
         return file;
     }
@@ -127,10 +128,10 @@ TEST_F(RtfExportTest, LibreOfficeOpensItWithTablesAndCyrillic)
     const fs::path out = m_dir / "converted";
     fs::create_directories(out);
     std::string log;
-    const int converted =
-        test::runCommand("HOME=" + test::shellQuote(m_dir.path().string()) + " soffice --headless --convert-to odt --outdir " +
-                             test::shellQuote(out.string()) + " " + test::shellQuote(rtf.string()) + " 2>&1",
-                         &log);
+    const int converted = test::runCommand(
+        "HOME=" + test::shellQuote(m_dir.path().string()) + " soffice --headless --convert-to odt --outdir " +
+            test::shellQuote(out.string()) + " " + test::shellQuote(rtf.string()) + " 2>&1",
+        &log);
     ASSERT_EQ(converted, 0) << log;
     ASSERT_TRUE(fs::exists(out / "form.odt")) << log;
     const std::string script = "import sys, zipfile, re\n"
@@ -142,8 +143,7 @@ TEST_F(RtfExportTest, LibreOfficeOpensItWithTablesAndCyrillic)
                                "    print(w, w in text)\n";
     std::string report;
     ASSERT_EQ(test::runCommand(std::string(ZVIT_PYTHON) + " -c " + test::shellQuote(script) + " " +
-                                   test::shellQuote((out / "form.odt").string()) +
-                                   " Усього Податковий 1ДФ Ґрунт Аркуш",
+                                   test::shellQuote((out / "form.odt").string()) + " Усього Податковий 1ДФ Ґрунт Аркуш",
                                &report),
               0)
         << report;

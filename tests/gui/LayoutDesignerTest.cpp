@@ -1,8 +1,8 @@
 // The form's designer: picking, moving and resizing boxes, editing their text and field,
 // adding and deleting them, and saving the layout file whole.
+#include "print/LayoutDesigner.h"
 #include "common/ScriptedPrompter.h"
 #include "print/DesignBoxItem.h"
-#include "print/LayoutDesigner.h"
 #include "print/LayoutFile.h"
 #include "support/TempDir.h"
 
@@ -50,8 +50,8 @@ const char* const kLayout = "# a small form\n"
                             "text x=0 y=0 w=20 h=5 frame=ltrb \"[frClientDataSet2.NP]\"\n"
                             "line x=0 y=5 w=190 h=0\n";
 
-const std::vector<std::string> kFields = {"frClientDataSet1.EDRPOU", "frClientDataSet1.FIRM_NM",
-                                          "frClientDataSet2.NP", "frClientDataSet2.TIN1"};
+const std::vector<std::string> kFields = {"frClientDataSet1.EDRPOU", "frClientDataSet1.FIRM_NM", "frClientDataSet2.NP",
+                                          "frClientDataSet2.TIN1"};
 
 }  // namespace
 
@@ -160,7 +160,8 @@ private slots:
         QVERIFY2(moved.x > 15 && moved.x < 25, qPrintable(QString::number(moved.x)));  // 40 px at 4 px/mm
         QCOMPARE(moved.y, 2.0);
 
-        const QPoint corner = view->mapFromScene(m_designer->itemOf(0, 0)->pos() + QPointF(moved.w - 0.3, moved.h - 0.3));
+        const QPoint corner =
+            view->mapFromScene(m_designer->itemOf(0, 0)->pos() + QPointF(moved.w - 0.3, moved.h - 0.3));
         QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, corner);
         QTest::mouseMove(view->viewport(), corner + QPoint(20, 8));
         QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, corner + QPoint(20, 8));
@@ -222,8 +223,8 @@ private slots:
     {
         control<QListWidget>(*m_designer, "BoxList")->setCurrentRow(0);
         control<QPlainTextEdit>(*m_designer, "BoxText")->setPlainText(QStringLiteral("日本"));
-        m_prompter->expect(Message::error(
-            "Бланк містить символи, яких немає в кодуванні Windows-1251; його не записано."));
+        m_prompter->expect(
+            Message::error("Бланк містить символи, яких немає в кодуванні Windows-1251; його не записано."));
         QVERIFY(!m_designer->saveLayout());
         QVERIFY(m_prompter->ok());
         QVERIFY(m_designer->isModified());

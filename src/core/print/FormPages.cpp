@@ -46,7 +46,10 @@ struct PagePlan {
     bool summary = false;
 };
 
-std::size_t slot(BandKind kind) { return static_cast<std::size_t>(kind); }
+std::size_t slot(BandKind kind)
+{
+    return static_cast<std::size_t>(kind);
+}
 
 // Framed boxes side by side draw their shared edges twice and their top and bottom edges
 // in pieces: the lines of a band are merged into as few as draw the same, which keeps the
@@ -73,7 +76,8 @@ void mergeLines(std::vector<DrawnLine>& lines)
         const bool vertical = l.x1 == l.x2 && l.y1 != l.y2;
         return std::make_tuple(vertical, vertical ? l.x1 : l.y1, l.width, vertical ? l.y1 : l.x1);
     };
-    std::sort(straight.begin(), straight.end(), [&key](const DrawnLine& a, const DrawnLine& b) { return key(a) < key(b); });
+    std::sort(straight.begin(), straight.end(),
+              [&key](const DrawnLine& a, const DrawnLine& b) { return key(a) < key(b); });
     lines.clear();
     for (const DrawnLine& l : straight) {
         if (!lines.empty()) {
@@ -190,8 +194,8 @@ Status FormPages::Prepared::plan()
     for (const auto& [kind, height] : tooHigh) {
         const LayoutBand* band = layout.band(kind);
         if (band && height > body + kSlack)
-            return makeError(ErrorCode::Damaged,
-                             where(band->line) + "смуга " + std::string(bandWord(kind)) + " не вміщується на сторінку.");
+            return makeError(ErrorCode::Damaged, where(band->line) + "смуга " + std::string(bandWord(kind)) +
+                                                     " не вміщується на сторінку.");
     }
 
     const int rowCount = layout.band(BandKind::Row) ? rows.rowCount() : 0;
@@ -284,8 +288,9 @@ void FormPages::Prepared::draw(DrawnBand& out, BandKind kind, double top, int ro
                 break;
             }
         }
-        DrawnText drawn{x, y, box.w, box.h, {}, box.fontSize > 0 ? box.fontSize : p.fontSize,
-                        box.bold, box.italic, box.wrap, box.align, box.valign};
+        DrawnText drawn{
+            x,        y,          box.w,    box.h,     {},        box.fontSize > 0 ? box.fontSize : p.fontSize,
+            box.bold, box.italic, box.wrap, box.align, box.valign};
         if (box.cells > 0) {
             // One character to a box; the text starts in the first box, or ends in the last.
             const double width = box.w / box.cells;
@@ -347,11 +352,26 @@ FormPages::FormPages(FormPages&&) noexcept = default;
 FormPages& FormPages::operator=(FormPages&&) noexcept = default;
 FormPages::~FormPages() = default;
 
-int FormPages::pageCount() const { return static_cast<int>(m_prepared->plans.size()); }
-int FormPages::rowCount() const { return m_prepared->rows.rowCount(); }
-const ReportLayout& FormPages::layout() const { return m_prepared->layout; }
-const PrintSource& FormPages::registry() const { return m_prepared->registry; }
-const PrintSource& FormPages::rows() const { return m_prepared->rows; }
+int FormPages::pageCount() const
+{
+    return static_cast<int>(m_prepared->plans.size());
+}
+int FormPages::rowCount() const
+{
+    return m_prepared->rows.rowCount();
+}
+const ReportLayout& FormPages::layout() const
+{
+    return m_prepared->layout;
+}
+const PrintSource& FormPages::registry() const
+{
+    return m_prepared->registry;
+}
+const PrintSource& FormPages::rows() const
+{
+    return m_prepared->rows;
+}
 
 std::pair<int, int> FormPages::rowsOn(int index) const
 {

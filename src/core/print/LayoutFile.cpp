@@ -30,7 +30,10 @@ private:
     std::string m_what;
 };
 
-std::string quoteWord(std::string_view word) { return "«" + std::string(word) + "»"; }
+std::string quoteWord(std::string_view word)
+{
+    return "«" + std::string(word) + "»";
+}
 
 // Reads a quoted text starting at the quote; moves i past the closing quote.
 std::string readQuoted(std::string_view line, std::size_t& i)
@@ -127,7 +130,10 @@ int whole(const Token& t, int least, int most)
     throw LineError("невідомий параметр " + quoteWord(t.key));
 }
 
-bool isSource(std::string_view name) { return name == "frClientDataSet1" || name == "frClientDataSet2"; }
+bool isSource(std::string_view name)
+{
+    return name == "frClientDataSet1" || name == "frClientDataSet2";
+}
 
 // Every "[...]" of a text must name a page variable or a field of one of the two sources.
 void checkPlaceholders(std::string_view text)
@@ -343,9 +349,8 @@ std::string boxLine(const LayoutBox& b)
     if (b.wrap)
         s += " wrap";
     if (!b.condition.empty())
-        s += " when=" +
-             quotedText(b.condition.source + "." + b.condition.field + (b.condition.notEqual ? "!=" : "=") +
-                    b.condition.value);
+        s += " when=" + quotedText(b.condition.source + "." + b.condition.field + (b.condition.notEqual ? "!=" : "=") +
+                                   b.condition.value);
     return s + " " + quotedText(b.text);
 }
 
@@ -407,22 +412,21 @@ Result<ReportLayout> parse(std::string_view utf8, std::string_view label)
                 b.comments = std::move(comments);
                 layout.bands.back().boxes.push_back(std::move(b));
             } else {
-                throw LineError("невідоме слово " + quoteWord(tokens[0].quoted ? "\"" + tokens[0].value + "\""
-                                                                              : tokens[0].key.empty()
-                                                                                    ? tokens[0].value
-                                                                                    : tokens[0].key));
+                throw LineError("невідоме слово " + quoteWord(tokens[0].quoted        ? "\"" + tokens[0].value + "\""
+                                                              : tokens[0].key.empty() ? tokens[0].value
+                                                                                      : tokens[0].key));
             }
             comments.clear();
             if (end == utf8.size())
                 break;
         }
     } catch (const LineError& e) {
-        return makeError(ErrorCode::Damaged,
-                         "Файл " + std::string(label) + " пошкоджено: рядок " + std::to_string(lineNumber) + ": " +
-                             e.what() + ".");
+        return makeError(ErrorCode::Damaged, "Файл " + std::string(label) + " пошкоджено: рядок " +
+                                                 std::to_string(lineNumber) + ": " + e.what() + ".");
     }
     if (!versionSeen)
-        return makeError(ErrorCode::Damaged, "Файл " + std::string(label) + " пошкоджено: у ньому немає рядка «layout " +
+        return makeError(ErrorCode::Damaged, "Файл " + std::string(label) +
+                                                 " пошкоджено: у ньому немає рядка «layout " +
                                                  std::to_string(kVersion) + "».");
     layout.trailingComments = std::move(comments);
     return layout;

@@ -37,7 +37,7 @@ struct DrawnBand {
 
 struct PageDrawing {
     double width = 210, height = 297;
-    double left = 10;     // where the bands' boxes start
+    double left = 10;  // where the bands' boxes start
     double right = 10;
     std::string font = "Arial";
     std::vector<DrawnBand> bands;

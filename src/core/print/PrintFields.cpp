@@ -45,7 +45,8 @@ std::string amountText(std::optional<std::int64_t> cents, char decimalSeparator)
     if (!cents)
         return {};
     const std::int64_t value = *cents;
-    const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    const std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     std::string text = value < 0 ? "-" : "";
     text += std::to_string(magnitude / 100);
     const auto fraction = static_cast<int>(magnitude % 100);
@@ -60,7 +61,8 @@ std::string amountText(std::optional<std::int64_t> cents, char decimalSeparator)
 
 std::string twoDecimalText(std::int64_t cents, char decimalSeparator)
 {
-    const std::uint64_t magnitude = cents < 0 ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
+    const std::uint64_t magnitude =
+        cents < 0 ? 0 - static_cast<std::uint64_t>(cents) : static_cast<std::uint64_t>(cents);
     const auto fraction = static_cast<int>(magnitude % 100);
     std::string text = (cents < 0 ? "-" : "") + std::to_string(magnitude / 100);
     text += decimalSeparator;

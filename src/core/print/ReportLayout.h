@@ -88,7 +88,7 @@ struct LayoutPage {
 
 struct ReportLayout {
     LayoutPage page;
-    std::vector<LayoutBand> bands;  // at most one of each kind
+    std::vector<LayoutBand> bands;              // at most one of each kind
     std::vector<std::string> comments;          // above the first line
     std::vector<std::string> pageComments;      // above the page's line
     std::vector<std::string> trailingComments;  // after the last box

@@ -13,10 +13,10 @@ constexpr std::array<const char*, 4> kAmountFields = {"S_NAR", "S_DOX", "S_TAXN"
 
 // The calculated fields, in the order their ids follow the stored ones.
 enum Calculated {
-    kNpp1 = 0,                // NPP1 .. NPP5
-    kTin1 = kNpp1 + 5,        // TIN1 .. TIN10
-    kWhole1 = kTin1 + 10,     // S_NAR1, S_DOX1, S_TAXN1, S_TAXP1
-    kFraction1 = kWhole1 + 4, // S_NAR2, S_DOX2, S_TAXN2, S_TAXP2
+    kNpp1 = 0,                 // NPP1 .. NPP5
+    kTin1 = kNpp1 + 5,         // TIN1 .. TIN10
+    kWhole1 = kTin1 + 10,      // S_NAR1, S_DOX1, S_TAXN1, S_TAXP1
+    kFraction1 = kWhole1 + 4,  // S_NAR2, S_DOX2, S_TAXN2, S_TAXP2
     kDecSep = kFraction1 + 4,
     kSetPortion,
     kCalculatedCount
@@ -84,7 +84,10 @@ int RowsPrintSource::fieldId(std::string_view field) const
     return -1;
 }
 
-std::string RowsPrintSource::text(int fieldId) const { return textAt(m_row, fieldId); }
+std::string RowsPrintSource::text(int fieldId) const
+{
+    return textAt(m_row, fieldId);
+}
 
 std::string RowsPrintSource::textAt(int row, int fieldId) const
 {
@@ -101,8 +104,8 @@ RecordView RowsPrintSource::rowAt(int row) const
 {
     if (row < 0 || row >= m_rowCount)
         return {};
-    return RecordView(&m_fields, std::string_view(m_records).substr(static_cast<std::size_t>(row) * m_recordSize,
-                                                                     m_recordSize));
+    return RecordView(&m_fields,
+                      std::string_view(m_records).substr(static_cast<std::size_t>(row) * m_recordSize, m_recordSize));
 }
 
 std::string RowsPrintSource::amount(const RecordView& r, int field) const
@@ -125,7 +128,8 @@ std::string RowsPrintSource::storedText(const RecordView& r, int field) const
     for (int a : m_amounts) {
         if (field == a) {
             // The display format "0.00".
-            return r.isNull(field) ? std::string() : print_fields::twoDecimalText(r.scaled(field, 2), m_context.decimalSeparator);
+            return r.isNull(field) ? std::string()
+                                   : print_fields::twoDecimalText(r.scaled(field, 2), m_context.decimalSeparator);
         }
     }
     return r.text(field);

@@ -21,9 +21,9 @@ constexpr int kSnap = 17;
 constexpr int kFooterSlack = 170;
 
 struct Segment {
-    int at;          // y of a horizontal line, x of a vertical one
-    int from, to;    // along it, from <= to
-    int width;       // twips
+    int at;        // y of a horizontal line, x of a vertical one
+    int from, to;  // along it, from <= to
+    int width;     // twips
 };
 
 // Sorted edges with near ones merged; index() finds the edge nearest a coordinate.
@@ -89,10 +89,10 @@ bool covered(const std::map<int, std::vector<Segment>>& lines, int at, int from,
 }
 
 struct Cell {
-    int from = 0, to = 0;  // column edges
-    int text = -1;         // the band's text in it
-    bool continued = false;  // a text's cell carried on from the row above
-    bool first = false;      // a text's cell that carries on into the rows below
+    int from = 0, to = 0;                          // column edges
+    int text = -1;                                 // the band's text in it
+    bool continued = false;                        // a text's cell carried on from the row above
+    bool first = false;                            // a text's cell that carries on into the rows below
     int top = 0, bottom = 0, left = 0, right = 0;  // border widths, 0 for none
 };
 
@@ -272,7 +272,10 @@ void writeBand(std::string& out, const DrawnBand& band, const PageDrawing& page,
 
 namespace rtf {
 
-int twips(double millimetres) { return static_cast<int>(std::lround(millimetres * 1440.0 / 25.4)); }
+int twips(double millimetres)
+{
+    return static_cast<int>(std::lround(millimetres * 1440.0 / 25.4));
+}
 
 std::string documentStart(const PageDrawing& page, RtfScale scale)
 {
@@ -283,8 +286,8 @@ std::string documentStart(const PageDrawing& page, RtfScale scale)
     out += "\\paperw" + std::to_string(twips(page.width * scale.horizontal)) + "\\paperh" +
            std::to_string(twips(page.height * scale.vertical)) + "\\margl" +
            std::to_string(twips(page.left * scale.horizontal)) + "\\margr" +
-           std::to_string(twips(page.right * scale.horizontal)) + "\\margt" + std::to_string(twips(top * scale.vertical)) +
-           "\\margb0\\widowctrl0\\ftnbj\n";
+           std::to_string(twips(page.right * scale.horizontal)) + "\\margt" +
+           std::to_string(twips(top * scale.vertical)) + "\\margb0\\widowctrl0\\ftnbj\n";
     return out;
 }
 

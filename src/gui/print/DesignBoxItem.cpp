@@ -17,7 +17,10 @@ constexpr double kLeast = 1.0;
 // One press of an arrow key, in millimetres.
 constexpr double kNudge = 0.5;
 
-double tenth(double mm) { return std::round(mm * 10) / 10; }
+double tenth(double mm)
+{
+    return std::round(mm * 10) / 10;
+}
 
 }  // namespace
 
@@ -42,7 +45,10 @@ QRectF DesignBoxItem::area() const
     return QRectF(0, 0, m_layoutBox.w, m_layoutBox.h).normalized();
 }
 
-QRectF DesignBoxItem::boundingRect() const { return area().adjusted(-0.5, -0.5, 0.5, 0.5); }
+QRectF DesignBoxItem::boundingRect() const
+{
+    return area().adjusted(-0.5, -0.5, 0.5, 0.5);
+}
 
 QPainterPath DesignBoxItem::shape() const
 {
@@ -89,10 +95,12 @@ void DesignBoxItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* opt
         painter->scale(0.1, 0.1);
         painter->setFont(f);
         painter->setPen(Qt::black);
-        const int align = (b.align == HAlign::Center ? Qt::AlignHCenter : b.align == HAlign::Right ? Qt::AlignRight
-                                                                                                   : Qt::AlignLeft) |
-                          (b.valign == VAlign::Top ? Qt::AlignTop : b.valign == VAlign::Bottom ? Qt::AlignBottom
-                                                                                               : Qt::AlignVCenter) |
+        const int align = (b.align == HAlign::Center  ? Qt::AlignHCenter
+                           : b.align == HAlign::Right ? Qt::AlignRight
+                                                      : Qt::AlignLeft) |
+                          (b.valign == VAlign::Top      ? Qt::AlignTop
+                           : b.valign == VAlign::Bottom ? Qt::AlignBottom
+                                                        : Qt::AlignVCenter) |
                           (b.wrap ? Qt::TextWordWrap : 0);
         painter->drawText(QRectF(r.x() * 10, r.y() * 10, r.width() * 10, r.height() * 10), align,
                           QString::fromStdString(b.text));
@@ -155,10 +163,18 @@ void DesignBoxItem::keyPressEvent(QKeyEvent* event)
 {
     double dx = 0, dy = 0;
     switch (event->key()) {
-    case Qt::Key_Left: dx = -kNudge; break;
-    case Qt::Key_Right: dx = kNudge; break;
-    case Qt::Key_Up: dy = -kNudge; break;
-    case Qt::Key_Down: dy = kNudge; break;
+    case Qt::Key_Left:
+        dx = -kNudge;
+        break;
+    case Qt::Key_Right:
+        dx = kNudge;
+        break;
+    case Qt::Key_Up:
+        dy = -kNudge;
+        break;
+    case Qt::Key_Down:
+        dy = kNudge;
+        break;
     default:
         QGraphicsObject::keyPressEvent(event);
         return;
@@ -167,10 +183,9 @@ void DesignBoxItem::keyPressEvent(QKeyEvent* event)
     if (event->modifiers() & Qt::ShiftModifier) {
         // A line's end may go anywhere; a text box keeps a least size.
         const double least = m_layoutBox.kind == BoxKind::Line ? -1000 : kLeast;
-        emit resized(m_band, m_box, QSizeF(std::max(least, tenth(m_layoutBox.w + dx)),
-                                           std::max(least, tenth(m_layoutBox.h + dy))));
-    }
-    else {
+        emit resized(m_band, m_box,
+                     QSizeF(std::max(least, tenth(m_layoutBox.w + dx)), std::max(least, tenth(m_layoutBox.h + dy))));
+    } else {
         emit moved(m_band, m_box, QPointF(std::max(0.0, tenth(pos().x() + dx)), tenth(pos().y() + dy)));
     }
 }

@@ -30,7 +30,10 @@ constexpr double kCaption = 5.0;
 // How many pixels a millimetre of the sheet takes at first.
 constexpr double kScale = 4.0;
 
-double tenth(double mm) { return std::round(mm * 10) / 10; }
+double tenth(double mm)
+{
+    return std::round(mm * 10) / 10;
+}
 
 QString shortText(const LayoutBox& box)
 {
@@ -128,7 +131,8 @@ LayoutDesigner::LayoutDesigner(fs::path file, ReportLayout layout, std::vector<s
     const double sheet = m_layout.page.width - m_layout.page.left - m_layout.page.right;
     resize(static_cast<int>(sheet * kScale) + 420, 760);
     rebuild();
-    setWindowTitle(QStringLiteral("Редагування бланка - %1[*]").arg(QString::fromStdU16String(m_file.filename().u16string())));
+    setWindowTitle(
+        QStringLiteral("Редагування бланка - %1[*]").arg(QString::fromStdU16String(m_file.filename().u16string())));
 }
 
 LayoutDesigner::~LayoutDesigner() = default;
@@ -234,9 +238,8 @@ void LayoutDesigner::rebuild()
         for (std::size_t i = 0; i < band.boxes.size(); ++i) {
             auto* item = new DesignBoxItem(static_cast<int>(b), static_cast<int>(i), band.boxes[i], top);
             m_scene->addItem(item);
-            connect(item, &DesignBoxItem::moved, this, [this](int bandIndex, int boxIndex, QPointF to) {
-                moveBox(bandIndex, boxIndex, to.x(), to.y());
-            });
+            connect(item, &DesignBoxItem::moved, this,
+                    [this](int bandIndex, int boxIndex, QPointF to) { moveBox(bandIndex, boxIndex, to.x(), to.y()); });
             connect(item, &DesignBoxItem::resized, this, [this](int bandIndex, int boxIndex, QSizeF size) {
                 resizeBox(bandIndex, boxIndex, size.width(), size.height());
             });
@@ -442,9 +445,8 @@ bool LayoutDesigner::saveLayout()
 void LayoutDesigner::reject()
 {
     if (m_modified) {
-        const Button answer =
-            m_prompter.ask(Message::question("Підтвердження", "Бланк було змінено.\n\nЗберегти ?",
-                                             {Button::Yes, Button::No, Button::Cancel}, Button::Yes));
+        const Button answer = m_prompter.ask(Message::question("Підтвердження", "Бланк було змінено.\n\nЗберегти ?",
+                                                               {Button::Yes, Button::No, Button::Cancel}, Button::Yes));
         if (answer == Button::Cancel || (answer == Button::Yes && !saveLayout()))
             return;
     }

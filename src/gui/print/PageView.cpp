@@ -31,7 +31,10 @@ void PageView::setZoom(double zoom)
     update();
 }
 
-double PageView::dotsPerMm() const { return logicalDpiX() / 25.4; }
+double PageView::dotsPerMm() const
+{
+    return logicalDpiX() / 25.4;
+}
 
 double PageView::zoomForWidth(int width) const
 {

@@ -94,8 +94,8 @@ void ReportPreviewWindow::buildToolBar()
     bar->addSeparator();
     m_first = action("FirstPage", QStringLiteral("<<"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { showPage(0); });
     m_first->setToolTip(QStringLiteral("Перша сторінка"));
-    m_prior = action("PriorPage", QStringLiteral("<"), QKeySequence(Qt::Key_PageUp),
-                     [this] { showPage(currentPage() - 1); });
+    m_prior =
+        action("PriorPage", QStringLiteral("<"), QKeySequence(Qt::Key_PageUp), [this] { showPage(currentPage() - 1); });
     m_prior->setToolTip(QStringLiteral("Попередня сторінка"));
     m_pageBox = new QSpinBox(bar);
     m_pageBox->setObjectName(QStringLiteral("PageBox"));
@@ -152,16 +152,26 @@ void ReportPreviewWindow::buildToolBar()
     m_findBox->setClearButtonEnabled(true);
     m_findBox->setMaximumWidth(m_findBox->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 24);
     bar->addWidget(m_findBox);
-    auto* find = action("FindNext", QStringLiteral("Знайти"), QKeySequence::FindNext, [this] { findNext(m_findBox->text()); });
+    auto* find =
+        action("FindNext", QStringLiteral("Знайти"), QKeySequence::FindNext, [this] { findNext(m_findBox->text()); });
     find->setToolTip(QStringLiteral("Знайти далі"));
     connect(m_findBox, &QLineEdit::returnPressed, this, [this] { findNext(m_findBox->text()); });
     bar->addSeparator();
     action("ExitButton", QStringLiteral("Закрити"), QKeySequence(Qt::Key_Escape), [this] { close(); });
 }
 
-int ReportPreviewWindow::currentPage() const { return m_view->page(); }
-int ReportPreviewWindow::pageCount() const { return m_pages->pageCount(); }
-double ReportPreviewWindow::zoom() const { return m_view->zoom(); }
+int ReportPreviewWindow::currentPage() const
+{
+    return m_view->page();
+}
+int ReportPreviewWindow::pageCount() const
+{
+    return m_pages->pageCount();
+}
+double ReportPreviewWindow::zoom() const
+{
+    return m_view->zoom();
+}
 
 void ReportPreviewWindow::showPage(int index)
 {
@@ -204,8 +214,8 @@ void ReportPreviewWindow::updateState()
 
 void ReportPreviewWindow::printForm()
 {
-    const auto dialog = confirmPrint ? form_printing::PrintDialog(confirmPrint)
-                                     : form_printing::standardPrintDialog(this);
+    const auto dialog =
+        confirmPrint ? form_printing::PrintDialog(confirmPrint) : form_printing::standardPrintDialog(this);
     m_printer->setFromTo(1, std::max(1, pageCount()));
     if (!dialog(*m_printer))
         return;

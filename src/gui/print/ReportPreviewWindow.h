@@ -23,8 +23,8 @@ class Prompter;
 
 // The preview of the prepared printed form, "Звіти": a window of its own beside the main
 // one (not modal), with page turning, zoom, printing after the print dialog, page setup and
-// "Зберегти у PDF", and a search for a text through the pages. It keeps the prepared pages alive as long as it is open and frees
-// itself when closed.
+// "Зберегти у PDF", and a search for a text through the pages. It keeps the prepared pages alive as long as it is open
+// and frees itself when closed.
 class ReportPreviewWindow : public QMainWindow {
     Q_OBJECT
 public:

@@ -48,7 +48,10 @@ SubmissionDateDialog::SubmissionDateDialog(QWidget* parent) : QDialog(parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void SubmissionDateDialog::setDate(const Date& date) { m_date->setDate(QDate(date.year, date.month, date.day)); }
+void SubmissionDateDialog::setDate(const Date& date)
+{
+    m_date->setDate(QDate(date.year, date.month, date.day));
+}
 
 Date SubmissionDateDialog::date() const
 {
@@ -56,7 +59,10 @@ Date SubmissionDateDialog::date() const
     return Date{d.year(), d.month(), d.day()};
 }
 
-bool SubmissionDateDialog::dontAskAgain() const { return m_dontAskAgain->isChecked(); }
+bool SubmissionDateDialog::dontAskAgain() const
+{
+    return m_dontAskAgain->isChecked();
+}
 
 SubmissionDateAnswer SubmissionDateDialog::ask(const Date& initial, QWidget* parent)
 {
