@@ -43,6 +43,12 @@ bool havePoppler()
     return test::runCommand("command -v pdftotext >/dev/null && command -v pdfinfo >/dev/null") == 0;
 }
 
+#ifdef ZVIT_CLI_HAS_PDF
+constexpr bool kPdf = true;
+#else
+constexpr bool kPdf = false;
+#endif
+
 // An organisation with its inspection, and document 1 of the third quarter of 2011 with
 // 200 rows written straight into its rows file, then saved once through the command line
 // so that the registry holds its totals.
@@ -109,6 +115,8 @@ protected:
 
 TEST_F(DocPrintCli, ThePdfIsTheFormWithItsTextOnA4PagesAndEmbeddedFonts)
 {
+    if (!kPdf)
+        GTEST_SKIP() << "built without Qt: no PDF";
     if (!havePoppler())
         GTEST_SKIP() << "poppler-utils is not installed";
     fillRows(200);
@@ -156,6 +164,8 @@ TEST_F(DocPrintCli, ThePdfIsTheFormWithItsTextOnA4PagesAndEmbeddedFonts)
 
 TEST_F(DocPrintCli, AGivenDateIsStoredAsTheSubmissionDate)
 {
+    if (!kPdf)
+        GTEST_SKIP() << "built without Qt: no PDF";
     fillRows(30);
     const test::CliRun printed =
         cli("doc print 1 --pdf " + shellQuote((out / "f.pdf").string()) + " --date 05.11.2011");
@@ -185,6 +195,20 @@ TEST_F(DocPrintCli, TheWordExportIsRichTextOneAndAThirdAsWide)
     EXPECT_NE(cli("doc info 1").out.find("MODDATE=06.11.2011\n"), std::string::npos);
 }
 
+TEST_F(DocPrintCli, WithoutQtThePdfIsRefusedAndNothingChanges)
+{
+    if (kPdf)
+        GTEST_SKIP() << "built with Qt";
+    fillRows(3);
+    const std::string registry = slurp(home / "DB" / "Card.dbf");
+    const test::CliRun printed =
+        cli("doc print 1 --pdf " + shellQuote((out / "a.pdf").string()) + " --date 01.11.2011");
+    EXPECT_EQ(printed.code, 1);
+    EXPECT_EQ(printed.err, "zvit1df-cli: друк у PDF недоступний: цю програму зібрано без Qt.\n");
+    EXPECT_TRUE(fs::is_empty(out));
+    EXPECT_EQ(slurp(home / "DB" / "Card.dbf"), registry);
+}
+
 TEST_F(DocPrintCli, RefusalsWriteNothing)
 {
     fillRows(3);
@@ -197,15 +221,18 @@ TEST_F(DocPrintCli, RefusalsWriteNothing)
     EXPECT_EQ(badDate.err, "zvit1df-cli: «31.02.2011» не є правильною датою.\n");
     EXPECT_NE(cli("doc print 1 " + shellQuote((out / "a.pdf").string())).err.find("usage: doc print"),
               std::string::npos);
-    EXPECT_NE(cli("doc print 7 --pdf " + shellQuote((out / "a.pdf").string())).code, 0);
+    EXPECT_NE(cli("doc rtf 7 " + shellQuote((out / "a.rtf").string())).code, 0);
 
     fs::remove(home / "TMPL" / "J0500103.frf");
-    const test::CliRun missing =
-        cli("doc print 1 --pdf " + shellQuote((out / "a.pdf").string()) + " --date 01.11.2011");
+    const test::CliRun missing = cli("doc rtf 1 " + shellQuote((out / "a.rtf").string()) + " --date 01.11.2011");
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(missing.err, "Помилка: Не знайдено файл TMPL\\J0500103.frf\n");
-    const test::CliRun missingRtf = cli("doc rtf 1 " + shellQuote((out / "a.rtf").string()));
-    EXPECT_EQ(missingRtf.err, "Помилка: Не знайдено файл TMPL\\J0500103.frf\n");
+    if (kPdf) {
+        const test::CliRun missingPdf =
+            cli("doc print 1 --pdf " + shellQuote((out / "a.pdf").string()) + " --date 01.11.2011");
+        EXPECT_EQ(missingPdf.code, 1);
+        EXPECT_EQ(missingPdf.err, "Помилка: Не знайдено файл TMPL\\J0500103.frf\n");
+    }
 
     EXPECT_TRUE(fs::is_empty(out));
     EXPECT_EQ(slurp(home / "DB" / "Card.dbf"), registry);
