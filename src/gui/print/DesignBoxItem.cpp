@@ -102,8 +102,13 @@ void DesignBoxItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* opt
                            : b.valign == VAlign::Bottom ? Qt::AlignBottom
                                                         : Qt::AlignVCenter) |
                           (b.wrap ? Qt::TextWordWrap : 0);
-        painter->drawText(QRectF(r.x() * 10, r.y() * 10, r.width() * 10, r.height() * 10), align,
-                          QString::fromStdString(b.text));
+        // Fields show by their names alone, so that they read in boxes of a character or two.
+        QString shown = QString::fromStdString(b.text);
+        shown.replace(QStringLiteral("[frClientDataSet1."), QStringLiteral("["));
+        shown.replace(QStringLiteral("[frClientDataSet2."), QStringLiteral("["));
+        const QRectF inside(r.x() * 10, r.y() * 10, r.width() * 10, r.height() * 10);
+        painter->setClipRect(inside);
+        painter->drawText(inside, align, shown);
         painter->restore();
     }
     if (selected) {
