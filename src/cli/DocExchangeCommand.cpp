@@ -14,13 +14,15 @@ namespace zvit {
 
 namespace {
 
-const char* const kUsage = "usage: doc export DOCID --to DIR | doc import FILE --year Y --quarter Q";
+const char* const kUsage = "використання: doc export DOCID --to DIR | doc import FILE --year Y --quarter Q";
 
 int exportDocument(CliContext& context, const CliArgs& args)
 {
-    const auto docId = parseWholeNumber(args[1]);
-    if (!docId || args[2] != "--to")
+    if (args[2] != "--to")
         return context.fail(kUsage);
+    const auto docId = parseWholeNumber(args[1], kDocIdArg);
+    if (!docId)
+        return context.fail(docId.error().message);
     const fs::path folder = args[3];
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
@@ -61,12 +63,13 @@ int importFile(CliContext& context, const CliArgs& args)
 {
     std::optional<long long> year, quarter;
     for (std::size_t i = 2; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--year")
-            year = parseWholeNumber(args[i + 1]);
-        else if (args[i] == "--quarter")
-            quarter = parseWholeNumber(args[i + 1]);
-        else
+        if (args[i] != "--year" && args[i] != "--quarter")
             return context.fail(kUsage);
+        const bool isYear = args[i] == "--year";
+        const auto number = parseWholeNumber(args[i + 1], isYear ? kYearArg : kQuarterArg);
+        if (!number)
+            return context.fail(number.error().message);
+        (isYear ? year : quarter) = *number;
     }
     if (!year || !quarter)
         return context.fail(kUsage);

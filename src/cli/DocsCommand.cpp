@@ -12,9 +12,9 @@ namespace zvit {
 
 namespace {
 
-const char* const kDocsUsage = "usage: docs list [--quarter Q]";
+const char* const kDocsUsage = "використання: docs list [--quarter Q]";
 const char* const kDocUsage =
-    "usage: doc create --year Y --quarter Q [--persons] [--passport] | doc copy DOCID --year Y --quarter Q | "
+    "використання: doc create --year Y --quarter Q [--persons] [--passport] | doc copy DOCID --year Y --quarter Q | "
     "doc delete DOCID | doc info DOCID | doc versions DOCID | doc make-current DOCID VERSION";
 
 // The registry's operations over the program folder, with the registry table open.
@@ -37,8 +37,10 @@ struct Registry {
     // Puts the registry on the document; the message names it when it is not there.
     Status locate(const std::string& word)
     {
-        const auto docId = parseWholeNumber(word);
-        if (docId && *docId > 0 && card.locate("DOCID", FieldValue(*docId)))
+        const auto docId = parseWholeNumber(word, kDocIdArg);
+        if (!docId)
+            return docId.error();
+        if (card.locate("DOCID", FieldValue(*docId)))
             return {};
         return makeError(ErrorCode::NotFound, "у реєстрі документів немає документа " + word);
     }
@@ -61,25 +63,29 @@ struct PeriodArgs {
     bool persons = false, passport = false;
 };
 
-std::optional<PeriodArgs> parsePeriod(const CliArgs& args, std::size_t from, bool personsAllowed)
+// Words that do not fit give the usage; a number out of its bounds gives its own message.
+Result<PeriodArgs> parsePeriod(const CliArgs& args, std::size_t from, bool personsAllowed)
 {
+    const Error usage = makeError(ErrorCode::Invalid, kDocUsage);
     PeriodArgs p;
     for (std::size_t i = from; i < args.size(); ++i) {
         const std::string& a = args[i];
         if ((a == "--year" || a == "--quarter") && i + 1 < args.size()) {
-            (a == "--year" ? p.year : p.quarter) = parseWholeNumber(args[++i]);
-            if (!(a == "--year" ? p.year : p.quarter))
-                return std::nullopt;
+            const bool isYear = a == "--year";
+            const auto number = parseWholeNumber(args[++i], isYear ? kYearArg : kQuarterArg);
+            if (!number)
+                return number.error();
+            (isYear ? p.year : p.quarter) = *number;
         } else if (personsAllowed && a == "--persons") {
             p.persons = true;
         } else if (personsAllowed && a == "--passport") {
             p.passport = true;
         } else {
-            return std::nullopt;
+            return usage;
         }
     }
     if (!p.year || !p.quarter)
-        return std::nullopt;
+        return usage;
     return p;
 }
 
@@ -87,7 +93,7 @@ int create(Registry& r, const CliArgs& args)
 {
     const auto period = parsePeriod(args, 1, true);
     if (!period)
-        return r.context.fail(kDocUsage);
+        return r.context.fail(period.error().message);
     auto org = r.organisation();
     if (!org)
         return r.context.fail(org.error().message);
@@ -106,7 +112,7 @@ int copy(Registry& r, const CliArgs& args)
 {
     const auto period = parsePeriod(args, 2, false);
     if (!period)
-        return r.context.fail(kDocUsage);
+        return r.context.fail(period.error().message);
     if (auto s = r.locate(args[1]); !s)
         return r.context.fail(s.error().message);
     auto org = r.organisation();
@@ -156,9 +162,9 @@ int info(Registry& r, const CliArgs& args)
 
 int versions(Registry& r, const CliArgs& args)
 {
-    const auto docId = parseWholeNumber(args[1]);
-    if (!docId || *docId <= 0)
-        return r.context.fail(kDocUsage);
+    const auto docId = parseWholeNumber(args[1], kDocIdArg);
+    if (!docId)
+        return r.context.fail(docId.error().message);
     const auto listing = r.registry.versions(static_cast<int>(*docId));
     if (!listing)
         return r.context.fail(listing.error().message);
@@ -172,9 +178,9 @@ int versions(Registry& r, const CliArgs& args)
 
 int makeCurrent(Registry& r, const CliArgs& args)
 {
-    const auto docId = parseWholeNumber(args[1]);
-    if (!docId || *docId <= 0)
-        return r.context.fail(kDocUsage);
+    const auto docId = parseWholeNumber(args[1], kDocIdArg);
+    if (!docId)
+        return r.context.fail(docId.error().message);
     const auto entry = r.registry.versionEntry(static_cast<int>(*docId), args[2]);
     if (!entry)
         return r.context.fail(entry.error().message);
@@ -188,10 +194,15 @@ int makeCurrent(Registry& r, const CliArgs& args)
 int runDocs(CliContext& context, const CliArgs& args)
 {
     std::optional<long long> quarter;
-    if (args.size() == 3 && args[0] == "list" && args[1] == "--quarter")
-        quarter = parseWholeNumber(args[2]);
-    if (args.empty() || args[0] != "list" || (args.size() != 1 && !quarter))
+    const bool byQuarter = args.size() == 3 && args[0] == "list" && args[1] == "--quarter";
+    if (args.empty() || args[0] != "list" || (args.size() != 1 && !byQuarter))
         return context.fail(kDocsUsage);
+    if (byQuarter) {
+        const auto number = parseWholeNumber(args[2], kQuarterArg);
+        if (!number)
+            return context.fail(number.error().message);
+        quarter = *number;
+    }
     Registry r(context);
     if (auto s = r.openCard(); !s)
         return context.fail(s.error().message);

@@ -1,9 +1,10 @@
 #include "FieldArgs.h"
 
-#include "common/CodePage.h"
+#include "common/StoredText.h"
 #include "store/DbfCursor.h"
 #include "store/DbfError.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace zvit {
@@ -28,6 +29,23 @@ std::optional<long long> parseWholeNumber(std::string_view text)
     if (text.empty() || ec != std::errc() || ptr != text.data() + text.size())
         return std::nullopt;
     return value;
+}
+
+Result<long long> parseWholeNumber(std::string_view text, const WholeArg& arg)
+{
+    const std::string name(arg.name);
+    std::string_view digits = text;
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+        digits.remove_prefix(1);
+    const bool allDigits =
+        !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!allDigits || (!text.empty() && text.front() == '+'))
+        return makeError(ErrorCode::Conversion, name + ": \"" + std::string(text) + "\" не є цілим числом");
+    const auto value = parseWholeNumber(text);
+    if (!value || *value < arg.low || *value > arg.high)
+        return makeError(ErrorCode::Invalid, name + ": " + std::string(text) + " поза межами від " +
+                                                 std::to_string(arg.low) + " до " + std::to_string(arg.high));
+    return *value;
 }
 
 Result<std::vector<FieldArg>> parseFieldArgs(const CliArgs& words)
@@ -57,11 +75,8 @@ Result<std::string> writeFieldArg(DbfCursor& cursor, const FieldArg& arg, const 
         return field.name;
     }
     if (field.kind == FieldKind::Character) {
-        if (!fitsCp1251(arg.value))
-            return makeError(ErrorCode::Invalid, field.name + ": символи поза кодуванням Windows-1251");
-        if (static_cast<int>(utf8ToCp1251(arg.value).size()) > field.length)
-            return makeError(ErrorCode::Invalid,
-                             field.name + ": не більше " + std::to_string(field.length) + " символів");
+        if (auto refusal = storedTextRefusal(field.name, arg.value, static_cast<std::size_t>(field.length)))
+            return makeError(ErrorCode::Invalid, *refusal);
         cursor.setText(index, arg.value);
         return field.name;
     }

@@ -10,7 +10,7 @@ namespace zvit {
 
 namespace {
 
-const char* const kUsage = "usage: persons list | persons add FIELD=VALUE ... | persons delete RECNO | "
+const char* const kUsage = "використання: persons list | persons add FIELD=VALUE ... | persons delete RECNO | "
                            "persons mark RECNO 0|1";
 
 int add(CliContext& context, DbfCursor& persons, const CliArgs& words)
@@ -50,8 +50,10 @@ int add(CliContext& context, DbfCursor& persons, const CliArgs& words)
 
 int change(CliContext& context, DbfCursor& persons, const CliArgs& args)
 {
-    const auto recNo = parseWholeNumber(args[1]);
-    if (!recNo || *recNo <= 0 || !persons.moveToRecNo(static_cast<std::uint32_t>(*recNo)))
+    const auto recNo = parseWholeNumber(args[1], kRecNoArg);
+    if (!recNo)
+        return context.fail(recNo.error().message);
+    if (!persons.moveToRecNo(static_cast<std::uint32_t>(*recNo)))
         return context.fail("у реєстрі співробітників немає запису " + args[1]);
     if (args[0] == "delete") {
         if (auto s = persons.deleteRecord(); !s)
