@@ -260,7 +260,7 @@ TEST_F(ConcurrentCli, StaleTemporaryFilesGoAtStartUnlessAnotherCopyWorksInTheFol
         EXPECT_TRUE(fs::exists(p)) << p;
 }
 
-TEST_F(ConcurrentCli, KilledWritersLeaveAReadableArchiveAndTotalsThatMatchTheRows)
+TEST_F(ConcurrentCli, KilledWritersLeaveAReadableArchiveOldOrNewRowsAndAnExportWhoseTotalsAreItsRows)
 {
     ASSERT_EQ(cli("inspections add NUM=2650 C_STI=39411253 NAME=ДПІ").code, 0);
     const CliRun org = cli("org set JUR=1 EDRPOU=12345678 ShortName=Їжак Name=Їжак TAXINSP=2650 "
@@ -268,51 +268,58 @@ TEST_F(ConcurrentCli, KilledWritersLeaveAReadableArchiveAndTotalsThatMatchTheRow
                            "ChiefAccFI=Ґудзь CHIEFACCTE=3456789 ADRESS=Київ");
     ASSERT_EQ(org.code, 0) << org.err;
     ASSERT_EQ(cli("doc create --year 2011 --quarter 3").out, "1\n");
-    std::mt19937 random(17);
-    std::uniform_int_distribution<int> delay(0, 60);  // milliseconds: a whole add takes about as long
-    std::string script;
-    const int kills = 40;
-    for (int i = 0; i < kills; ++i) {
-        const std::string args = "doc add 1 TIN=" + std::to_string(1000000000 + i) + " S_NAR=" + std::to_string(i) +
-                                 ".25 S_DOX=" + std::to_string(2 * i) + " S_TAXN=1.01 S_TAXP=" +
-                                 std::to_string(i % 7);
-        char pause[16];
-        std::snprintf(pause, sizeof pause, "0.%03d", delay(random));
-        script += command(args) + " >/dev/null 2>&1 & p=$!; sleep " + pause + "; kill -9 $p 2>/dev/null; wait $p; ";
-    }
-    std::string output;
-    runCommand("sh -c " + shellQuote(script), &output);
-
-    // Every kill left an archive that reads, rows old or new, and opening mends the totals.
-    ASSERT_EQ(cli("archive list").code, 0);
-    const CliRun rows = cli("doc rows 1");
-    ASSERT_EQ(rows.code, 0) << rows.err;
-    EXPECT_EQ(archiveAndRegistry("r = rows('1.dbf'); c = cards[1]\n"
-                                 "for f, t in (('S_NAR','TA31'),('S_DOX','TA3'),('S_TAXN','TA41'),('S_TAXP','TA4')):\n"
-                                 "    assert sum(cents(x[f]) for x in r) == cents(c[t]), (f, t)\n"
-                                 "print('ok')\n"),
-              "ok\n");
-
-    // The export's totals are those of its rows.
     const fs::path out = dir / "out";
     fs::create_directories(out);
-    const CliRun exported = cli("doc export 1 --to " + shellQuote(out.string()));
-    ASSERT_EQ(exported.code, 0) << exported.err;
+    // The export's rows and whether its totals record sums them, by an independent reader.
     const std::string check =
         "import dbfread, sys\n"
         "t = list(dbfread.DBF(sys.argv[1]))\n"
         "rows = [r for r in t if r['NP'] < 99991]\n"
         "total = [r for r in t if r['NP'] == 99999][0]\n"
-        "for f in ('S_NAR', 'S_DOX', 'S_TAXN', 'S_TAXP'):\n"
-        "    assert round(sum(r[f] or 0 for r in rows), 2) == round(total[f] or 0, 2), f\n"
-        "print(len(rows))\n";
-    std::string printed;
-    ASSERT_EQ(runCommand(std::string(ZVIT_PYTHON) + " -c " + shellQuote(check) + " " +
-                             shellQuote(trimmed(exported.out)),
-                         &printed),
-              0)
-        << printed;
-    EXPECT_EQ(std::count(rows.out.begin(), rows.out.end(), '\n') - 1, std::stol(printed));
+        "bad = [f for f in ('S_NAR', 'S_DOX', 'S_TAXN', 'S_TAXP')\n"
+        "       if round(sum(r[f] or 0 for r in rows), 2) != round(total[f] or 0, 2)]\n"
+        "print(len(rows), ' '.join(bad))\n";
+
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> delay(0, 150);  // milliseconds: a whole add takes about as long
+    long rowsBefore = 0;
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        const std::string args = "doc add 1 TIN=" + std::to_string(1000000000 + i) + " S_NAR=" + std::to_string(i) +
+                                 ".25 S_DOX=" + std::to_string(2 * i) + " S_TAXN=1.01 S_TAXP=" +
+                                 std::to_string(i % 7);
+        char pause[16];
+        std::snprintf(pause, sizeof pause, "0.%03d", delay(random));
+        std::string ignored;
+        runCommand("sh -c " + shellQuote(command(args) + " >/dev/null 2>&1 & p=$!; sleep " + pause +
+                                         "; kill -9 $p 2>/dev/null; wait $p"),
+                   &ignored);
+
+        ASSERT_EQ(cli("archive list").code, 0);
+        const CliRun exported = cli("doc export 1 --to " + shellQuote(out.string()));
+        ASSERT_EQ(exported.code, 0) << exported.err;
+        std::string printed;
+        ASSERT_EQ(runCommand(std::string(ZVIT_PYTHON) + " -c " + shellQuote(check) + " " +
+                                 shellQuote(trimmed(exported.out)),
+                             &printed),
+                  0)
+            << printed;
+        std::istringstream words(printed);
+        long rows = 0;
+        std::string mismatched;
+        words >> rows;
+        std::getline(words, mismatched);
+        EXPECT_EQ(trimmed(mismatched), "") << "totals that are not the rows'";
+        EXPECT_TRUE(rows == rowsBefore || rows == rowsBefore + 1) << rowsBefore << " rows before, " << rows << " now";
+        rowsBefore = rows;
+    }
+    // Opening mended the registry's totals after any save cut short.
+    EXPECT_EQ(cli("doc rows 1").code, 0);
+    EXPECT_EQ(archiveAndRegistry("r = rows('1.dbf'); c = cards[1]\n"
+                                 "for f, t in (('S_NAR','TA31'),('S_DOX','TA3'),('S_TAXN','TA41'),('S_TAXP','TA4')):\n"
+                                 "    assert sum(cents(x[f]) for x in r) == cents(c[t]), (f, t)\n"
+                                 "print('ok')\n"),
+              "ok\n");
 }
 
 }  // namespace
