@@ -25,7 +25,11 @@ const std::vector<CliCommand>& cliCommands()
          "persons list              list the persons registry as CSV\n"
          "persons add FIELD=VALUE ...   add a person (the card's checks); prints its record number\n"
          "persons delete RECNO      delete a person\n"
-         "persons mark RECNO 0|1    whether the person goes into new documents (SHARED)",
+         "persons mark RECNO 0|1    whether the person goes into new documents (SHARED)\n"
+         "persons export FILE       write the persons to a persons file (.fzl)\n"
+         "persons import FILE [--clear yes|no]   append the persons of a persons file; prints how many\n"
+         "persons import-dbf FILE [--map INI] [--clear yes|no]   append persons from another program's dBase\n"
+         "          table as INI (default: the program's Import.ini) maps its fields; prints how many",
          true, runPersons},
         {"docs", "docs list [--quarter Q]   list the document registry: DOCID, year, quarter, portion, name, dates", true,
          runDocs},
@@ -42,7 +46,8 @@ const std::vector<CliCommand>& cliCommands()
          "doc header DOCID KEY=VALUE ...   WORKSH WORKSUM DOCNP N9 KA TYPE(0-2) RUKINN..FIZTEL\n"
          "doc recalc DOCID          refresh the header from the organisation card\n"
          "doc export DOCID --to DIR   the tax-authority file DA... in DIR; prints its full path\n"
-         "doc import FILE --year Y --quarter Q   a tax-authority file as a new document; prints its DOCID",
+         "doc import FILE --year Y --quarter Q   a tax-authority file as a new document; prints its DOCID\n"
+         "doc package DOCID --to DIR   the reporting package VOKT<DOCID>.PCK in DIR; prints its full path",
          true, runDocRegistry},
         {"rows",
          "rows show FILE            the rows of a rows file as CSV, a header line of field names first\n"
@@ -58,8 +63,10 @@ bool onlyReadsData(std::string_view command, const CliArgs& args)
     const std::string_view first = args.empty() ? std::string_view() : std::string_view(args.front());
     if (command == "tables")
         return true;
-    if (command == "archive" || command == "docs" || command == "inspections" || command == "persons")
+    if (command == "archive" || command == "docs" || command == "inspections")
         return first == "list";
+    if (command == "persons")
+        return first == "list" || first == "export";
     if (command == "org")
         return first == "show";
     if (command == "doc")

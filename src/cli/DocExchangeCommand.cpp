@@ -1,10 +1,11 @@
 // The tax-authority file from the command line: a document exported into a folder, a
-// file imported as a new document.
+// file imported as a new document; and the reporting package of a document.
 #include "CliCommands.h"
 
 #include "FieldArgs.h"
 #include "OpenedDocument.h"
 #include "documents/OrganisationSnapshot.h"
+#include "exchange/ReportingPackage.h"
 #include "exchange/TaxFile.h"
 #include "exchange/TaxFileExport.h"
 #include "exchange/TaxFileImport.h"
@@ -14,7 +15,8 @@ namespace zvit {
 
 namespace {
 
-const char* const kUsage = "використання: doc export DOCID --to DIR | doc import FILE --year Y --quarter Q";
+const char* const kUsage =
+    "використання: doc export DOCID --to DIR | doc import FILE --year Y --quarter Q | doc package DOCID --to DIR";
 
 int exportDocument(CliContext& context, const CliArgs& args)
 {
@@ -59,9 +61,33 @@ int exportDocument(CliContext& context, const CliArgs& args)
     return 0;
 }
 
+// The package goes straight into DIR: the command line chooses a folder, not a volume.
+int writeDocumentPackage(CliContext& context, const CliArgs& args)
+{
+    if (args[2] != "--to")
+        return context.fail(kUsage);
+    const auto docId = parseWholeNumber(args[1], kDocIdArg);
+    if (!docId)
+        return context.fail(docId.error().message);
+    const fs::path folder = args[3];
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return context.fail("теки " + folder.string() + " немає");
+
+    OpenedDocument doc(context);
+    if (auto s = doc.open(static_cast<int>(*docId)); !s)
+        return context.fail(s.error().message);
+    const PackageRequest request{static_cast<int>(*docId), fs::absolute(folder), context.clock.now().date};
+    const auto file = writePackage(doc.org(), doc.card(), doc.rows(), request, context.prompter);
+    if (!file)
+        return context.fail(file.error().message);
+    context.out << file->string() << "\n";
+    return 0;
+}
+
 int importFile(CliContext& context, const CliArgs& args)
 {
-    std::optional<long long> year, quarter;
+    std::optional<int> year, quarter;
     for (std::size_t i = 2; i + 1 < args.size(); i += 2) {
         if (args[i] != "--year" && args[i] != "--quarter")
             return context.fail(kUsage);
@@ -86,8 +112,7 @@ int importFile(CliContext& context, const CliArgs& args)
     if (!card)
         return context.fail(card.error().message);
     RowsFiles files(data, context.settings, context.clock, context.prompter);
-    const TaxFileImportRequest request{static_cast<int>(*year), static_cast<int>(*quarter),
-                                       context.clock.now().date};
+    const TaxFileImportRequest request{*year, *quarter, context.clock.now().date};
     const auto docId = importTaxFile(context.database, *file, *card, files, *org, request, context.prompter);
     if (!docId)
         return context.fail(docId.error().message);
@@ -97,7 +122,10 @@ int importFile(CliContext& context, const CliArgs& args)
 
 }  // namespace
 
-bool isDocExchangeCommand(std::string_view word) { return word == "export" || word == "import"; }
+bool isDocExchangeCommand(std::string_view word)
+{
+    return word == "export" || word == "import" || word == "package";
+}
 
 int runDocExchange(CliContext& context, const CliArgs& args)
 {
@@ -105,6 +133,8 @@ int runDocExchange(CliContext& context, const CliArgs& args)
         return exportDocument(context, args);
     if (args.size() == 6 && args[0] == "import")
         return importFile(context, args);
+    if (args.size() == 4 && args[0] == "package")
+        return writeDocumentPackage(context, args);
     return context.fail(kUsage);
 }
 

@@ -59,7 +59,7 @@ struct Registry {
 
 // "--year Y --quarter Q [--persons] [--passport]" after the words already taken.
 struct PeriodArgs {
-    std::optional<long long> year, quarter;
+    std::optional<int> year, quarter;
     bool persons = false, passport = false;
 };
 
@@ -75,7 +75,7 @@ Result<PeriodArgs> parsePeriod(const CliArgs& args, std::size_t from, bool perso
             const auto number = parseWholeNumber(args[++i], isYear ? kYearArg : kQuarterArg);
             if (!number)
                 return number.error();
-            (isYear ? p.year : p.quarter) = *number;
+            (isYear ? p.year : p.quarter) = static_cast<int>(*number);
         } else if (personsAllowed && a == "--persons") {
             p.persons = true;
         } else if (personsAllowed && a == "--passport") {
@@ -98,8 +98,7 @@ int create(Registry& r, const CliArgs& args)
     if (!org)
         return r.context.fail(org.error().message);
     DbfCursor persons;
-    const PeriodChoice choice{static_cast<int>(*period->year), static_cast<int>(*period->quarter), period->persons,
-                              period->passport};
+    const PeriodChoice choice{*period->year, *period->quarter, period->persons, period->passport};
     const auto created = r.registry.create(r.card, persons, *org, choice);
     if (!created)
         return r.context.fail(created.error().message);
@@ -118,8 +117,7 @@ int copy(Registry& r, const CliArgs& args)
     auto org = r.organisation();
     if (!org)
         return r.context.fail(org.error().message);
-    const auto copied =
-        r.registry.copy(r.card, *org, static_cast<int>(*period->year), static_cast<int>(*period->quarter));
+    const auto copied = r.registry.copy(r.card, *org, *period->year, *period->quarter);
     if (!copied)
         return r.context.fail(copied.error().message);
     r.context.out << *copied << "\n";
@@ -184,7 +182,7 @@ int makeCurrent(Registry& r, const CliArgs& args)
     const auto entry = r.registry.versionEntry(static_cast<int>(*docId), args[2]);
     if (!entry)
         return r.context.fail(entry.error().message);
-    if (auto s = r.registry.makeCurrent(static_cast<int>(*docId), *entry); !s)
+    if (auto s = r.registry.makeCurrent(*docId, *entry); !s)
         return r.context.fail(s.error().message);
     return 0;
 }

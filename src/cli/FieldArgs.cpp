@@ -43,8 +43,8 @@ Result<long long> parseWholeNumber(std::string_view text, const WholeArg& arg)
         return makeError(ErrorCode::Conversion, name + ": \"" + std::string(text) + "\" не є цілим числом");
     const auto value = parseWholeNumber(text);
     if (!value || *value < arg.low || *value > arg.high)
-        return makeError(ErrorCode::Invalid, name + ": " + std::string(text) + " поза межами від " +
-                                                 std::to_string(arg.low) + " до " + std::to_string(arg.high));
+        return makeError(ErrorCode::Invalid, name + ": " + std::string(text) + " поза межами " +
+                                                 std::to_string(arg.low) + ".." + std::to_string(arg.high));
     return *value;
 }
 

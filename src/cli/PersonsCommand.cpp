@@ -3,15 +3,88 @@
 #include "FieldArgs.h"
 #include "common/DateTime.h"
 #include "org/CardEditSession.h"
+#include "org/ForeignPersonsImport.h"
+#include "org/ImportMapping.h"
 #include "org/PersonCard.h"
+#include "org/PersonsFileExport.h"
+#include "org/PersonsFileImport.h"
+#include "org/PersonsRegistry.h"
 #include "store/DbfCursor.h"
+
 
 namespace zvit {
 
 namespace {
 
 const char* const kUsage = "використання: persons list | persons add FIELD=VALUE ... | persons delete RECNO | "
-                           "persons mark RECNO 0|1";
+                           "persons mark RECNO 0|1 | persons export FILE | persons import FILE [--clear yes|no] | "
+                           "persons import-dbf FILE [--map FILE] [--clear yes|no]";
+
+// The options after "persons import FILE" and "persons import-dbf FILE".
+struct ImportOptions {
+    std::optional<Button> clear;  // the answer to the clearing question
+    std::optional<fs::path> map;
+};
+
+std::optional<ImportOptions> parseImportOptions(const CliArgs& args, bool mapAllowed)
+{
+    ImportOptions options;
+    for (std::size_t i = 2; i < args.size(); i += 2) {
+        if (i + 1 >= args.size())
+            return std::nullopt;
+        if (args[i] == "--clear" && (args[i + 1] == "yes" || args[i + 1] == "no"))
+            options.clear = args[i + 1] == "yes" ? Button::Yes : Button::No;
+        else if (args[i] == "--map" && mapAllowed)
+            options.map = fs::path(args[i + 1]);
+        else
+            return std::nullopt;
+    }
+    return options;
+}
+
+int exportFile(CliContext& context, DbfCursor& persons, const fs::path& file)
+{
+    if (auto s = exportPersonsFile(persons, fs::absolute(file), context.prompter); !s)
+        return context.fail(s.error().message);
+    context.prompter.inform(personsExportDoneMessage());
+    return 0;
+}
+
+// Both imports: read and check everything, then the clearing question, then append.
+int importFile(CliContext& context, DbfCursor& persons, const CliArgs& args)
+{
+    const bool foreign = args[0] == "import-dbf";
+    const auto options = parseImportOptions(args, foreign);
+    if (!options)
+        return context.fail(kUsage);
+    Result<std::vector<NewPerson>> people = std::vector<NewPerson>{};
+    if (foreign) {
+        const auto mapping = ImportMapping::read(options->map.value_or(context.folder.importMapping()));
+        if (!mapping)
+            return context.fail(mapping.error().message);
+        people = readForeignPersons(context.database, fs::absolute(args[1]), *mapping, persons.fields());
+    } else {
+        people = readPersonsFile(args[1], persons.fields());
+    }
+    if (!people)
+        return context.fail(people.error().message);
+
+    // --clear answers the clearing question; without it the question takes --yes or its default.
+    std::optional<ConsolePrompter> answering;
+    if (options->clear)
+        answering.emplace(context.err, options->clear);
+    Prompter& prompter = answering ? static_cast<Prompter&>(*answering) : context.prompter;
+    PersonsRegistry registry(context.database, context.folder.dataFolder(), persons);
+    const auto outcome = importPersons(registry, persons, *people, prompter);
+    if (!outcome)
+        return context.fail(outcome.error().message);
+    if (outcome->abandoned)
+        return 1;
+    if (!foreign)
+        prompter.inform(personsImportDoneMessage());
+    context.out << outcome->appended << "\n";
+    return 0;
+}
 
 int add(CliContext& context, DbfCursor& persons, const CliArgs& words)
 {
@@ -78,7 +151,9 @@ int runPersons(CliContext& context, const CliArgs& args)
     const bool isAdd = args.size() >= 2 && args[0] == "add";
     const bool isDelete = args.size() == 2 && args[0] == "delete";
     const bool isMark = args.size() == 3 && args[0] == "mark";
-    if (!isList && !isAdd && !isDelete && !isMark)
+    const bool isExport = args.size() == 2 && args[0] == "export";
+    const bool isImport = args.size() >= 2 && (args[0] == "import" || args[0] == "import-dbf");
+    if (!isList && !isAdd && !isDelete && !isMark && !isExport && !isImport)
         return context.fail(kUsage);
     auto persons = DbfCursor::open(context.database, context.folder.dataFolder(), "PhysPersons.dbf");
     if (!persons)
@@ -89,6 +164,10 @@ int runPersons(CliContext& context, const CliArgs& args)
     }
     if (isAdd)
         return add(context, *persons, CliArgs(args.begin() + 1, args.end()));
+    if (isExport)
+        return exportFile(context, *persons, args[1]);
+    if (isImport)
+        return importFile(context, *persons, args);
     return change(context, *persons, args);
 }
 

@@ -1,15 +1,41 @@
 // Builds the shipped data from its readable sources; run by the build.
 //   zvit1df-mkdata table FIELDS [RECORDS] OUTPUT
 //   zvit1df-mkdata splash OUTPUT
+//   zvit1df-mkdata text SOURCE OUTPUT   (a UTF-8 text as Windows-1251 with CR LF line ends)
 #include "SplashPicture.h"
 
 #include "common/Clock.h"
+#include "common/CodePage.h"
 #include "common/FileOps.h"
 #include "store/TableSource.h"
 
 #include <cstdio>
 #include <optional>
 #include <string>
+
+namespace {
+
+// Text files the program reads, such as Import.ini, are Windows-1251 with CR LF, as on the
+// systems whose files they sit beside.
+zvit::Status windowsText(const zvit::fs::path& source, const zvit::fs::path& output)
+{
+    using namespace zvit;
+    auto text = readWholeFile(source);
+    if (!text)
+        return text.error();
+    if (!fitsCp1251(*text))
+        return makeError(ErrorCode::Invalid, displayPath(source) + ": є символи, яких немає у Windows-1251");
+    std::string lines;
+    for (char c : *text) {
+        if (c == '\n')
+            lines += '\r';
+        if (c != '\r')
+            lines += c;
+    }
+    return writeFileAtomically(output, utf8ToCp1251(lines));
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -22,8 +48,11 @@ int main(int argc, char** argv)
         done = buildTable(argv[2], records, argv[argc - 1], clock);
     } else if (verb == "splash" && argc == 3) {
         done = writeFileAtomically(argv[2], drawSplashBitmap(414, 228));
+    } else if (verb == "text" && argc == 4) {
+        done = windowsText(argv[2], argv[3]);
     } else {
-        std::fprintf(stderr, "usage: zvit1df-mkdata table FIELDS [RECORDS] OUTPUT | splash OUTPUT\n");
+        std::fprintf(stderr,
+                     "usage: zvit1df-mkdata table FIELDS [RECORDS] OUTPUT | splash OUTPUT | text SOURCE OUTPUT\n");
         return 2;
     }
     if (!done) {

@@ -1,9 +1,9 @@
 // Renders the main windows to PNG files for the documentation:
 //   QT_QPA_PLATFORM=offscreen zvit1df-screenshots OUTPUT_FOLDER SHIPPED_DATA_FOLDER
-#include "app/TToolsFrm.h"
-#include "app/TVoktF_DocumentForm.h"
+#include "app/MainWindow.h"
+#include "app/SettingsDialog.h"
 #include "common/ScriptedPrompter.h"
-#include "documents/THBForm.h"
+#include "documents/ListWindow.h"
 #include "store/DbfCursor.h"
 
 #include <QApplication>
@@ -47,22 +47,22 @@ int main(int argc, char** argv)
     ScriptedPrompter prompter;
     bool ok = true;
 
-    TVoktF_DocumentForm window(ProgramFolder(home), clock, &prompter);
+    MainWindow window(ProgramFolder(home), clock, &prompter);
     window.setMinimumSize(1000, 640);
     window.setDocumentOpen(1, 4, 2011, "01.12.2011");
     ok &= save(window, out + "/main-window.png");
 
-    TToolsFrm tools(window.settings(), prompter);
+    SettingsDialog tools(window.settings(), prompter);
     ok &= save(tools, out + "/settings-dialog.png");
 
     // The income-sign reference book as a chooser shows it.
-    THBForm list(prompter, &window);
+    ListWindow list(prompter, &window);
     list.setWindowTitle(QStringLiteral("Ознаки доходу"));
-    if (auto s = list.openDefDataSet(window.database(), window.folder().dataFolder(), "HBDohod.dbf"); !s) {
+    if (auto s = list.openOwnDataSet(window.database(), window.folder().dataFolder(), "HBDohod.dbf"); !s) {
         std::fprintf(stderr, "%s\n", s.error().message.c_str());
         return 1;
     }
-    list.bindDataSet(&list.defDataSet());
+    list.bindDataSet(&list.ownDataSet());
     list.addColumn(QStringLiteral("Код"), "NUM", 50);
     list.addColumn(QStringLiteral("Найменування"), "NAME", 470);
     ok &= save(list, out + "/list-window.png");

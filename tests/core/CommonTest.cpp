@@ -159,6 +159,20 @@ for b in range(1, 256):
     EXPECT_EQ(movedToWin, 75);
 }
 
+// Other programs' tables in code page 866: Python's codec says what each byte is, and
+// what Windows-1251 lacks becomes '?'.
+TEST(CodePage, Cp866ToWindows1251AgreesWithPythonCodecs)
+{
+    const auto table = readByteTable(runPython(R"(
+for b in range(1, 256):
+    print(b, bytes([b]).decode('cp866').encode('cp1251', errors='replace').hex())
+)"));
+    ASSERT_EQ(table.size(), 255u);
+    for (int b = 1; b < 256; ++b)
+        EXPECT_EQ(hexOf(cp866ToCp1251(std::string(1, static_cast<char>(b)))), hexOf(*table.at(b))) << "866 byte " << b;
+    EXPECT_EQ(cp1251ToUtf8(cp866ToCp1251("\x8F\xA5\xE2\xE0\xA5\xAD\xAA\xAE \xF4\xF3")), "Петренко Їє");
+}
+
 TEST(CodePage, Cp1125KeepsOtherBytesAndStopsAtZero)
 {
     struct Case {

@@ -63,8 +63,8 @@ TEST_F(DocumentHeaderTest, SaveWritesTheBoxesIntoTheRegistryRecord)
     EXPECT_EQ(card.integer("DOCNP"), 2);
     EXPECT_EQ(card.text("N5") + "|" + card.text("N4") + "|" + card.text("N3"), "||X");
     EXPECT_EQ(card.text("STATUS"), "Уточнюючий");
-    EXPECT_EQ(card.text("RUKINN"), "1111111111");  // an empty Edit4 keeps it
-    EXPECT_EQ(card.text("FIZINN"), "2222222222");  // and so does an empty Edit3
+    EXPECT_EQ(card.text("RUKINN"), "1111111111");  // an empty head's tax number keeps it
+    EXPECT_EQ(card.text("FIZINN"), "2222222222");  // and so does an empty individual's one
     EXPECT_EQ(card.text("RUKFIO"), "Петренко П.П.");
     EXPECT_EQ(card.text("GBINN"), "3333333333");
     EXPECT_EQ(card.integer("KK"), 3);

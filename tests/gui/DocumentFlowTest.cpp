@@ -1,10 +1,10 @@
-#include "app/TVoktF_DocumentForm.h"
+#include "DocumentFolder.h"
+#include "app/MainWindow.h"
 #include "common/ScriptedPrompter.h"
 #include "documents/HeaderPanels.h"
 #include "editing/RowsGrid.h"
 #include "editing/RowsModel.h"
 #include "store/Archive.h"
-#include "DocumentFolder.h"
 #include "support/TempDir.h"
 
 #include <QAction>
@@ -60,7 +60,7 @@ private slots:
     {
         ProgramFolder folder = folderWithDocument(3);
         ScriptedPrompter prompter;
-        TVoktF_DocumentForm window(folder, m_clock, &prompter);
+        MainWindow window(folder, m_clock, &prompter);
         QVERIFY(window.openDocument(5));
         QVERIFY(window.marks().open());
         // The row count written into its box after the reactions resumed marks the document,
@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(window.rowReactions().totals().nar, 1005200);  // 100.50 + 0.01 + 0.01, in ten-thousandths
         QVERIFY(window.commands().action("ToolButton3")->isEnabled());
 
-        QVERIFY(!window.SaveDocument(false, false));
+        QVERIFY(!window.saveDocument(false, false));
         QVERIFY(!window.marks().modified);
         Database db(m_clock);
         auto card = *DbfCursor::open(db, folder.dataFolder(), "Card.dbf");
@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(card.integer("KK"), 3LL);
 
         // Closing without changes asks nothing and leaves the loose file.
-        QVERIFY(!window.SaveDocument(true, true));
+        QVERIFY(!window.saveDocument(true, true));
         QVERIFY(fs::exists(folder.dataFolder() / "5.dbf"));
         QVERIFY(!window.marks().open());
         const auto entries = Archive(folder.dataFolder() / "1DFData", m_clock).list();
@@ -99,14 +99,17 @@ private slots:
     {
         ProgramFolder folder = folderWithDocument(2);
         ScriptedPrompter prompter;
-        prompter.expect(Message{"Збереження даних", "Документ було змінено.\n\nЗберегти ?", Icon::Warning,
-                                {Button::Yes, Button::No, Button::Cancel}, Button::Yes},
+        prompter.expect(Message{"Збереження даних",
+                                "Документ було змінено.\n\nЗберегти ?",
+                                Icon::Warning,
+                                {Button::Yes, Button::No, Button::Cancel},
+                                Button::Yes},
                         Button::No);
-        TVoktF_DocumentForm window(folder, m_clock, &prompter);
+        MainWindow window(folder, m_clock, &prompter);
         QVERIFY(window.openDocument(5));
         RowsModel* model = window.rowsGrid()->rowsModel();
         QVERIFY(model->setData(model->index(1, 3), QStringLiteral("999"), Qt::EditRole));
-        QVERIFY(!window.SaveDocument(true, true));
+        QVERIFY(!window.saveDocument(true, true));
         QVERIFY(!fs::exists(folder.dataFolder() / "5.dbf"));
         QVERIFY(window.openDocument(5));
         QCOMPARE(window.rowReactions().totals().nar, 200);  // the rows as last stored
@@ -128,7 +131,7 @@ private slots:
         ScriptedPrompter prompter;
         if (!autoCalcAfter)
             prompter.expect(Message::warning("Увага! Автоперерахунок вимкнено!"));
-        TVoktF_DocumentForm window(folder, m_clock, &prompter);
+        MainWindow window(folder, m_clock, &prompter);
         QVERIFY(window.openDocument(5));
         QCOMPARE(window.rowReactions().autoCalc(), autoCalcAfter);
         QCOMPARE(window.commands().action("ToolButton15")->isChecked(), autoCalcAfter);
@@ -143,7 +146,7 @@ private slots:
         fs::remove(folder.dataFolder() / "1DFData");
         ScriptedPrompter prompter;
         prompter.expect(Message::error("Не знайдено файл DB\\5.dbf, що містить дані документа"));
-        TVoktF_DocumentForm window(folder, m_clock, &prompter);
+        MainWindow window(folder, m_clock, &prompter);
         QVERIFY(!window.openDocument(5));
         QVERIFY(!window.marks().open());
         QVERIFY2(prompter.ok(), prompter.report().c_str());

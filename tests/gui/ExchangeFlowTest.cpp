@@ -1,11 +1,11 @@
-#include "app/TVoktF_DocumentForm.h"
+#include "DocumentFolder.h"
+#include "app/MainWindow.h"
 #include "common/ScriptedPrompter.h"
 #include "editing/RowsGrid.h"
 #include "editing/RowsModel.h"
 #include "exchange/TaxFile.h"
 #include "exchange/TaxFileExport.h"
 #include "store/Archive.h"
-#include "DocumentFolder.h"
 #include "support/TempDir.h"
 
 #include <QAction>
@@ -127,7 +127,7 @@ class ExchangeFlowTest : public QObject {
         return DbfCursor::open(db, folder.dataFolder(), "Card.dbf")->recordCount();
     }
 
-    static void typeInto(TVoktF_DocumentForm& window, const char* box, const QString& text)
+    static void typeInto(MainWindow& window, const char* box, const QString& text)
     {
         window.findChild<QLineEdit*>(box)->setText(text);
     }
@@ -141,7 +141,7 @@ private slots:
         prompter.expect(
             Message::information("Експорт завершено. Дані знаходяться в файлі " +
                                  QDir::toNativeSeparators(QString::fromStdString(expected.string())).toStdString()));
-        TVoktF_DocumentForm window(folder, m_clock, &prompter);
+        MainWindow window(folder, m_clock, &prompter);
         window.chooseExportFolder = [this] { return std::optional(QString::fromStdString(outFolder().string())); };
         QVERIFY(window.openDocument(5));
 
@@ -208,7 +208,7 @@ private slots:
             prompter.expect(missingInspectionMessage());
         else if (portion.isEmpty())
             prompter.expect(Message::error(tax_file::wholeNumber("").error().message));
-        TVoktF_DocumentForm window(folder, m_clock, &prompter);
+        MainWindow window(folder, m_clock, &prompter);
         bool asked = false;
         window.chooseExportFolder = [&asked]() -> std::optional<QString> {
             asked = true;
@@ -230,7 +230,7 @@ private slots:
         const fs::path taxFile = writeTaxFile(folder, "12345678", 2);
         ScriptedPrompter prompter;
         prompter.expect(Message::information("Імпорт завершено."));
-        TVoktF_DocumentForm window(folder, m_clock, &prompter);
+        MainWindow window(folder, m_clock, &prompter);
         window.chooseImportFile = [&taxFile] { return std::optional(QString::fromStdString(taxFile.string())); };
         window.chooseImportPeriod = [] { return std::optional(PeriodChoice{2011, 2}); };
         QVERIFY(window.openDocument(5));
@@ -246,7 +246,7 @@ private slots:
         QVERIFY(newId != 5);
         QVERIFY(window.marks().open());
         QCOMPARE(window.marks().quarter, 2);
-        QCOMPARE(window.DocDS.recordCount(), 2);
+        QCOMPARE(window.rows().recordCount(), 2);
         QCOMPARE(model->rowCount(), 2);
         QCOMPARE(window.rowReactions().totals().nar, (500 + 1000) * 100LL);
         QCOMPARE(registryCount(folder), 2);
@@ -272,7 +272,7 @@ private slots:
 
         // Working on the imported document leaves the previous record alone.
         typeInto(window, "Edit13", QStringLiteral("9"));
-        QVERIFY(!window.SaveDocument(false, true));
+        QVERIFY(!window.saveDocument(false, true));
         QCOMPARE(registryRecord(folder, 5), oldRecord);
         {
             Database db(m_clock);
@@ -294,7 +294,7 @@ private slots:
         const fs::path taxFile = writeTaxFile(folder, "87654321", 2);
         ScriptedPrompter prompter;
         prompter.expect(Message::error("Невірний код ЕДРПОУ (87654321  ) в файлі зовнішніх даних."));
-        TVoktF_DocumentForm window(folder, m_clock, &prompter);
+        MainWindow window(folder, m_clock, &prompter);
         window.chooseImportFile = [&taxFile] { return std::optional(QString::fromStdString(taxFile.string())); };
         bool periodAsked = false;
         window.chooseImportPeriod = [&periodAsked] {
@@ -310,7 +310,7 @@ private slots:
         // The open document is left as it was.
         QVERIFY(window.marks().open());
         QCOMPARE(window.marks().docId, 5);
-        QCOMPARE(window.DocDS.recordCount(), 3);
+        QCOMPARE(window.rows().recordCount(), 3);
     }
 };
 

@@ -1,7 +1,7 @@
+#include "editing/GridSearch.h"
 #include "common/Clock.h"
 #include "common/CodePage.h"
 #include "documents/DbfTableModel.h"
-#include "editing/GridSearch.h"
 #include "editing/GridSearchPopup.h"
 #include "store/Database.h"
 #include "store/DbfCursor.h"
@@ -34,10 +34,8 @@ struct Person {
 
 // Rows 0..4; searches start on row 1.
 const Person people[] = {
-    {"Андрієнко", 1, "1.50", {1980, 1, 2}, true},
-    {"Бондар", 2, "20.00", {1975, 5, 6}, false},
-    {"коваленко", 3, "300.25", {1990, 7, 8}, true},
-    {"Коваль", 4, "4000.00", {1985, 9, 10}, false},
+    {"Андрієнко", 1, "1.50", {1980, 1, 2}, true},   {"Бондар", 2, "20.00", {1975, 5, 6}, false},
+    {"коваленко", 3, "300.25", {1990, 7, 8}, true}, {"Коваль", 4, "4000.00", {1985, 9, 10}, false},
     {"Шевченко", 5, "5.05", {1970, 11, 12}, true},
 };
 constexpr int startRow = 1;
@@ -75,7 +73,7 @@ class GridSearchTest : public QObject {
         m_grid->setModel(m_model);
         m_grid->setGeometry(50, 50, 600, 220);
         m_search = new GridSearch(m_grid.get());
-        m_search->setDBGridEh(m_grid.get());
+        m_search->setGrid(m_grid.get());
     }
 
     void startAt(int row, int column)
@@ -128,7 +126,7 @@ private slots:
         m_model->addColumn(QStringLiteral("Ознака"), "FLAG", 50);
         const int name = m_cursor->field("NAME");
         m_model->addColumn(QStringLiteral("Ініціал"), "INITIAL", 60, false,
-                            [name](const RecordView& r) { return QString::fromStdString(r.text(name)).left(1); });
+                           [name](const RecordView& r) { return QString::fromStdString(r.text(name)).left(1); });
         for (int c = 0; c < m_model->columnCount(); ++c)
             m_grid->setColumnWidth(c, m_model->column(c).width);
         m_grid->show();
@@ -236,9 +234,15 @@ private slots:
         QCOMPARE(GridSearch::rememberedPosition(), m_cursor->recNoAt(startRow));
 
         switch (ending) {
-        case Ending::Escape: QTest::keyClick(popup->edit(), Qt::Key_Escape); break;
-        case Ending::Enter: QTest::keyClick(popup->edit(), Qt::Key_Return); break;
-        case Ending::FocusLoss: m_grid->activateWindow(); break;
+        case Ending::Escape:
+            QTest::keyClick(popup->edit(), Qt::Key_Escape);
+            break;
+        case Ending::Enter:
+            QTest::keyClick(popup->edit(), Qt::Key_Return);
+            break;
+        case Ending::FocusLoss:
+            m_grid->activateWindow();
+            break;
         }
         QTRY_VERIFY(popup.isNull());
         QCOMPARE(m_cursor->position(), row);
@@ -299,7 +303,8 @@ private slots:
         QTest::newRow("calculated column")
             << int(CalculatedColumn) << QChar(u'Ш') << true << false << QString() << startRow;
         QTest::newRow("control character") << int(NameColumn) << QChar(u'\t') << true << false << QString() << startRow;
-        QTest::newRow("grid without focus") << int(NameColumn) << QChar(u'К') << false << false << QString() << startRow;
+        QTest::newRow("grid without focus")
+            << int(NameColumn) << QChar(u'К') << false << false << QString() << startRow;
     }
 
     void autoSearch()
@@ -314,7 +319,7 @@ private slots:
         startAt(startRow, column);
         if (!focused)
             m_grid->clearFocus();
-        m_search->AutoSearch(character);
+        m_search->searchFrom(character);
         GridSearchPopup* popup = m_search->popup();
         QCOMPARE(popup != nullptr, opens);
         QCOMPARE(m_cursor->position(), row);
@@ -341,10 +346,10 @@ private slots:
     {
         QFETCH(bool, caption);
         QFETCH(int, columnWidth);
-        m_search->setDiplayFieldCaption(caption);
+        m_search->setShowColumnTitle(caption);
         m_grid->setColumnWidth(NameColumn, columnWidth);
         startAt(startRow, NameColumn);
-        QVERIFY(m_search->Prepare());
+        QVERIFY(m_search->preparePopup());
         GridSearchPopup* popup = m_search->popup();
         QVERIFY(popup);
         int expected = columnWidth + 2 * GridSearchPopup::editLeft;
@@ -386,9 +391,9 @@ private slots:
     void displayModes_data()
     {
         QTest::addColumn<GridSearch::DisplayMode>("mode");
-        QTest::newRow("under the grid") << GridSearch::sdmBottum;
-        QTest::newRow("under the cell") << GridSearch::sdmInplace;
-        QTest::newRow("under the column") << GridSearch::sdmColBottum;
+        QTest::newRow("under the grid") << GridSearch::UnderGrid;
+        QTest::newRow("under the cell") << GridSearch::InPlace;
+        QTest::newRow("under the column") << GridSearch::UnderColumn;
     }
 
     void displayModes()
@@ -401,11 +406,17 @@ private slots:
         const QPoint gridBottomLeft = m_grid->mapToGlobal(QPoint(0, m_grid->height()));
         QPoint expected;
         switch (mode) {
-        case GridSearch::sdmBottum: expected = gridBottomLeft; break;
-        case GridSearch::sdmInplace: expected = cellBottomLeft; break;
-        case GridSearch::sdmColBottum: expected = QPoint(cellBottomLeft.x(), gridBottomLeft.y()); break;
+        case GridSearch::UnderGrid:
+            expected = gridBottomLeft;
+            break;
+        case GridSearch::InPlace:
+            expected = cellBottomLeft;
+            break;
+        case GridSearch::UnderColumn:
+            expected = QPoint(cellBottomLeft.x(), gridBottomLeft.y());
+            break;
         }
-        QVERIFY(m_search->Prepare());
+        QVERIFY(m_search->preparePopup());
         QCOMPARE(m_search->popup()->pos(), expected);
         m_search->popup()->close();
         QTRY_VERIFY(m_search->popup() == nullptr);
@@ -422,8 +433,8 @@ private slots:
         QTest::newRow("current column") << true << QString() << int(NameColumn) << QStringLiteral("Бо") << "NAME" << 1;
         QTest::newRow("data field instead of the column")
             << true << QStringLiteral("code") << int(NameColumn) << QStringLiteral("4") << "code" << 3;
-        QTest::newRow("unknown data field") << true << QStringLiteral("NOSUCH") << int(NameColumn)
-                                            << QStringLiteral("Ш") << "NAME" << 4;
+        QTest::newRow("unknown data field")
+            << true << QStringLiteral("NOSUCH") << int(NameColumn) << QStringLiteral("Ш") << "NAME" << 4;
         // The popup leaves a field the table does not store to the handler.
         QTest::newRow("calculated column")
             << true << QString() << int(CalculatedColumn) << QStringLiteral("Ш") << "INITIAL" << startRow;
@@ -475,7 +486,7 @@ private slots:
         auto other = std::make_unique<QTableView>();
         other->setModel(m_model);
         other->setCurrentIndex(m_model->index(startRow, NameColumn));
-        m_search->setDBGridEh(other.get());
+        m_search->setGrid(other.get());
         QTest::keyClick(m_grid.get(), Qt::Key_F7);
         QVERIFY(m_search->popup() == nullptr);
         QTest::keyClick(other.get(), Qt::Key_F7);
@@ -486,8 +497,8 @@ private slots:
 
         // A destroyed grid is forgotten; a grid that outlives the component is let go.
         other.reset();
-        QVERIFY(m_search->dbGridEh() == nullptr);
-        m_search->setDBGridEh(m_grid.get());
+        QVERIFY(m_search->grid() == nullptr);
+        m_search->setGrid(m_grid.get());
         delete m_search;
         m_search = nullptr;
         QTest::keyClick(m_grid.get(), Qt::Key_F7);
@@ -520,9 +531,9 @@ private slots:
         int reads = 0;
         m_model->addColumn(QStringLiteral("Назва"), "NAME", 150);
         m_model->addColumn(QStringLiteral("Читання"), "READS", 60, false, [&reads](const RecordView&) {
-                                ++reads;
-                                return QVariant();
-                            });
+            ++reads;
+            return QVariant();
+        });
         m_grid->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
         QCOMPARE(m_model->rowCount(), count);
@@ -538,7 +549,7 @@ private slots:
         m_grid->setFocus();
         QTRY_VERIFY(m_grid->hasFocus());
         m_search->setCaseInsensitive(true);
-        m_search->AutoSearch(QChar(u'ю'));
+        m_search->searchFrom(QChar(u'ю'));
         QVERIFY(m_search->popup());
         QCOMPARE(cursor.position(), count - 1);
         QCOMPARE(m_grid->currentIndex().row(), count - 1);

@@ -245,13 +245,13 @@ private slots:
     void stripsAndSwitch()
     {
         make('.');
-        QCOMPARE(m_panels->panel4()->objectName(), QStringLiteral("Panel4"));
-        QCOMPARE(m_panels->panel3()->objectName(), QStringLiteral("Panel3"));
+        QCOMPARE(m_panels->upperStrip()->objectName(), QStringLiteral("Panel4"));
+        QCOMPARE(m_panels->lowerStrip()->objectName(), QStringLiteral("Panel3"));
         for (const char* name : {"Edit11", "Edit12", "Edit13", "Edit16"})
-            QVERIFY(m_panels->panel4()->isAncestorOf(box(name)));
+            QVERIFY(m_panels->upperStrip()->isAncestorOf(box(name)));
         for (const char* name :
              {"Edit1", "Edit2", "Edit3", "Edit4", "Edit9", "Edit10", "Edit14", "Edit15", "MaskEdit1"})
-            QVERIFY(m_panels->panel3()->isAncestorOf(box(name)));
+            QVERIFY(m_panels->lowerStrip()->isAncestorOf(box(name)));
         QVERIFY(box("Edit1")->isReadOnly());
         QVERIFY(!box("Edit2")->isReadOnly());
         QCOMPARE(box("Edit16")->maxLength(), 10);
@@ -296,7 +296,7 @@ private slots:
         box("Edit2")->setText("5");
         box("MaskEdit1")->setText("01.01.2000");
         m_panels->loadDocument(sample());
-        QCOMPARE(box("Edit1")->text(), QStringLiteral("7"));  // the row count is ShowRowCount's
+        QCOMPARE(box("Edit1")->text(), QStringLiteral("7"));  // the row count is the owner's
         QCOMPARE(box("Edit2")->text(), QStringLiteral("5"));  // not part of the load
         QCOMPARE(box("Edit16")->text(), QStringLiteral("1234,5"));
         QCOMPARE(box("Edit11")->text(), QStringLiteral("12"));
@@ -318,15 +318,15 @@ private slots:
         QCOMPARE(changed.size(), 2);
 
         // Loading while suspended marks nothing; the switch still reacts.
-        m_panels->SuspendRowReactions(true);
-        m_panels->SuspendRowReactions(true);
+        m_panels->suspendRowReactions(true);
+        m_panels->suspendRowReactions(true);
         m_panels->loadDocument(sample());
         QCOMPARE(changed.size(), 2);
         QCOMPARE(switched.size(), 1);
 
         // One resume gives every box the reaction, the row count too.
         changed.clear();
-        m_panels->SuspendRowReactions(false);
+        m_panels->suspendRowReactions(false);
         m_panels->setRowCount(15);
         QCOMPARE(changed.size(), 1);
         m_panels->setRowCount(15);  // the same text: no change

@@ -1,9 +1,9 @@
+#include "app/MainWindow.h"
 #include "OrgModal.h"
-#include "app/TQuitFrm.h"
-#include "app/TVoktF_DocumentForm.h"
+#include "app/QuitDialog.h"
 #include "common/ScriptedPrompter.h"
-#include "documents/THBForm.h"
-#include "org/TOrgFrm.h"
+#include "documents/ListWindow.h"
+#include "org/OrganisationCardDialog.h"
 #include "support/TempDir.h"
 
 #include <QAction>
@@ -13,7 +13,6 @@
 #include <QtTest>
 
 namespace zvit {
-
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -45,10 +44,18 @@ private slots:
         QTest::addColumn<QString>("edrpou");
         QTest::addColumn<QString>("showReports");  // empty: absent
         QTest::addColumn<QString>("expected");     // handler run, empty: none
-        QTest::newRow("no organisation, registry on") << "" << "1" << "Action_ShowOrgExecute";
-        QTest::newRow("no organisation, registry off") << "" << "0" << "Action_ShowOrgExecute";
-        QTest::newRow("organisation, setting absent") << "12345678" << "" << "Action_ShowReportsExecute";
-        QTest::newRow("organisation, registry off") << "12345678" << "0" << "";
+        QTest::newRow("no organisation, registry on") << ""
+                                                      << "1"
+                                                      << "showOrganisationCard";
+        QTest::newRow("no organisation, registry off") << ""
+                                                       << "0"
+                                                       << "showOrganisationCard";
+        QTest::newRow("organisation, setting absent") << "12345678"
+                                                      << ""
+                                                      << "showRegistry";
+        QTest::newRow("organisation, registry off") << "12345678"
+                                                    << "0"
+                                                    << "";
     }
     void startUpOpensWhatTheOrganisationAndSettingsCall()
     {
@@ -60,21 +67,21 @@ private slots:
             QVERIFY(Settings(folder.settingsFile()).writeText("SHOW_REPORTS", showReports.toStdString()).ok());
         ScriptedPrompter prompter;
         bool cardShown = false;
-        if (expected == "Action_ShowOrgExecute") {
+        if (expected == "showOrganisationCard") {
             // The card comes up modal: leave it, and say No to keeping what was typed.
-            prompter.expect(TOrgFrm::cancelQuestion(), Button::No);
-            test::onModal<TOrgFrm>([&cardShown](TOrgFrm* card) {
+            prompter.expect(OrganisationCardDialog::cancelQuestion(), Button::No);
+            test::onModal<OrganisationCardDialog>([&cardShown](OrganisationCardDialog* card) {
                 cardShown = true;
                 card->reject();
             });
-        } else if (expected == "Action_ShowReportsExecute") {
-            test::onModal<THBForm>([&cardShown](THBForm* registry) {
+        } else if (expected == "showRegistry") {
+            test::onModal<ListWindow>([&cardShown](ListWindow* registry) {
                 cardShown = registry->windowTitle() == QStringLiteral("Реєстр документів");
                 registry->reject();
             });
         }
-        TVoktF_DocumentForm window(folder, m_clock, &prompter);
-        QSignalSpy ran(&window, &TVoktF_DocumentForm::commandRun);
+        MainWindow window(folder, m_clock, &prompter);
+        QSignalSpy ran(&window, &MainWindow::commandRun);
         QVERIFY(window.startUp().ok());
         QCOMPARE(ran.size(), expected.isEmpty() ? 0 : 1);
         if (!expected.isEmpty())
@@ -100,7 +107,7 @@ private slots:
         if (!extFunc.isEmpty())
             QVERIFY(Settings(folder.settingsFile()).writeText("EXT_FUNC", extFunc.toStdString()).ok());
         ScriptedPrompter prompter;
-        TVoktF_DocumentForm window(folder, m_clock, &prompter);
+        MainWindow window(folder, m_clock, &prompter);
         for (const char* name : {"MSWord1", "N10", "ToolButton13", "ToolButton20"})
             QCOMPARE(window.commands().action(name)->isVisible(), shown);
         QVERIFY(window.commands().action("N99")->isVisible());
@@ -109,7 +116,7 @@ private slots:
     void commandStateFollowsTheDocumentMarks()
     {
         ScriptedPrompter prompter;
-        TVoktF_DocumentForm window(freshFolder("1"), m_clock, &prompter);
+        MainWindow window(freshFolder("1"), m_clock, &prompter);
         MainCommands& c = window.commands();
         for (const char* name : {"ToolButton8", "ToolButton17", "N34", "N48", "N9", "N19", "ToolButton3", "N32"})
             QVERIFY2(!c.action(name)->isEnabled(), name);
@@ -125,7 +132,7 @@ private slots:
         QVERIFY(window.findChild<QWidget*>("Panel2")->isVisibleTo(&window));
         QVERIFY(window.findChild<QToolBar*>("Panel_Close")->isVisibleTo(&window));
 
-        window.Edit11Change();
+        window.markModified();
         QVERIFY(c.action("ToolButton3")->isEnabled());
         QVERIFY(c.action("N32")->isEnabled());
         // Without rows, the "Правка" items that need them stay off.
@@ -155,11 +162,11 @@ private slots:
         ScriptedPrompter prompter;
         bool registryShown = false;
         if (closeDocumentOnly)
-            test::onModal<THBForm>([&registryShown](THBForm* registry) {
+            test::onModal<ListWindow>([&registryShown](ListWindow* registry) {
                 registryShown = true;
                 registry->reject();
             });
-        TVoktF_DocumentForm window(folder, m_clock, &prompter);
+        MainWindow window(folder, m_clock, &prompter);
         int asked = 0;
         window.askQuit = [&] {
             ++asked;
@@ -180,7 +187,7 @@ private slots:
         ProgramFolder folder = freshFolder("1");
         QVERIFY(Settings(folder.settingsFile()).writeBool("SHOW_QUIT", false).ok());
         ScriptedPrompter prompter;
-        TVoktF_DocumentForm window(folder, m_clock, &prompter);
+        MainWindow window(folder, m_clock, &prompter);
         int asked = 0;
         window.askQuit = [&] {
             ++asked;
@@ -195,10 +202,13 @@ private slots:
     void cancelInTheSaveQuestionKeepsTheWindowOpen()
     {
         ScriptedPrompter prompter;
-        prompter.expect(Message{"Збереження даних", "Документ було змінено.\n\nЗберегти ?", Icon::Warning,
-                                {Button::Yes, Button::No, Button::Cancel}, Button::Yes},
+        prompter.expect(Message{"Збереження даних",
+                                "Документ було змінено.\n\nЗберегти ?",
+                                Icon::Warning,
+                                {Button::Yes, Button::No, Button::Cancel},
+                                Button::Yes},
                         Button::Cancel);
-        TVoktF_DocumentForm window(freshFolder("1"), m_clock, &prompter);
+        MainWindow window(freshFolder("1"), m_clock, &prompter);
         window.askQuit = [] { return QuitChoice{true, false, false}; };
         window.show();
         window.setDocumentOpen(5, 4, 2011, "01.12.2011");

@@ -1,13 +1,13 @@
 #include "app/Settings.h"
 #include "common/Clock.h"
 #include "common/ScriptedPrompter.h"
+#include "documents/DocumentPropertiesDialog.h"
 #include "documents/DocumentRegistry.h"
 #include "documents/DocumentRegistryWindow.h"
+#include "documents/ListWindow.h"
+#include "documents/PeriodDialog.h"
 #include "documents/RowsFiles.h"
-#include "documents/TDocVersions.h"
-#include "documents/THBForm.h"
-#include "documents/TRepProps.h"
-#include "documents/TSelPeriodFrm.h"
+#include "documents/VersionsWindow.h"
 #include "store/DbfCursor.h"
 #include "support/TempDir.h"
 
@@ -110,11 +110,11 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("persons");  // check box and identification shown
         QTest::addColumn<bool>("portion");  // "Порція:" shown
-        QTest::newRow("new document") << int(TSelPeriodFrm::Use::NewDocument)
+        QTest::newRow("new document") << int(PeriodDialog::Use::NewDocument)
                                       << QStringLiteral("Вибір періоду нового документа") << true << false;
-        QTest::newRow("copy") << int(TSelPeriodFrm::Use::Copy) << QStringLiteral("Вибір періоду копії документа")
+        QTest::newRow("copy") << int(PeriodDialog::Use::Copy) << QStringLiteral("Вибір періоду копії документа")
                               << false << false;
-        QTest::newRow("import") << int(TSelPeriodFrm::Use::Import) << QStringLiteral("Вибір періоду нового документа")
+        QTest::newRow("import") << int(PeriodDialog::Use::Import) << QStringLiteral("Вибір періоду нового документа")
                                 << false << true;
     }
 
@@ -124,8 +124,8 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(bool, persons);
         QFETCH(bool, portion);
-        TSelPeriodFrm dialog(2011);
-        dialog.configure(static_cast<TSelPeriodFrm::Use>(use));
+        PeriodDialog dialog(2011);
+        dialog.configure(static_cast<PeriodDialog::Use>(use));
         dialog.show();
         QCOMPARE(dialog.windowTitle(), caption);
 
@@ -140,10 +140,10 @@ private slots:
         QCOMPARE(quarters, QStringList({"I Квартал", "II Квартал", "III Квартал", "IV Квартал"}));
         QCOMPARE(dialog.periodBox()->currentIndex(), 0);
 
-        QCOMPARE(dialog.checkBox1()->isVisible(), persons);
-        QCOMPARE(dialog.radioGroup1()->isVisible(), persons);
-        QCOMPARE(dialog.label2()->isVisible(), portion);
-        QCOMPARE(dialog.checkBox1()->text(), QStringLiteral("Внести дані співроботників"));
+        QCOMPARE(dialog.bringPersonsBox()->isVisible(), persons);
+        QCOMPARE(dialog.identificationGroup()->isVisible(), persons);
+        QCOMPARE(dialog.portionLabel()->isVisible(), portion);
+        QCOMPARE(dialog.bringPersonsBox()->text(), QStringLiteral("Внести дані співроботників"));
 
         dialog.yearBox()->setCurrentIndex(5);
         dialog.presetQuarter(3);
@@ -152,12 +152,12 @@ private slots:
         QCOMPARE(dialog.choice(), expected);
 
         if (persons) {
-            QVERIFY(dialog.radioGroup1()->isEnabled());
-            dialog.checkBox1()->click();
-            QVERIFY(!dialog.radioGroup1()->isEnabled());
+            QVERIFY(dialog.identificationGroup()->isEnabled());
+            dialog.bringPersonsBox()->click();
+            QVERIFY(!dialog.identificationGroup()->isEnabled());
             QVERIFY(!dialog.choice().bringPersons);
-            dialog.checkBox1()->click();
-            QVERIFY(dialog.radioGroup1()->isEnabled());
+            dialog.bringPersonsBox()->click();
+            QVERIFY(dialog.identificationGroup()->isEnabled());
         }
     }
 
@@ -166,7 +166,7 @@ private slots:
         addCard(1, 2);
         const auto properties = m_registry->properties(m_card);
         QVERIFY(properties);
-        TRepProps dialog(*properties);
+        DocumentPropertiesDialog dialog(*properties);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Властивості"));
         QCOMPARE(dialog.box("CardYear")->text(), QStringLiteral("2011"));
         QCOMPARE(dialog.box("Period")->text(), QStringLiteral("2"));
@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(dialog.identification()->text(), QStringLiteral("Ідентиф. співробітників: ІНН"));
 
         save(1, 1);
-        TRepProps stored(*m_registry->properties(m_card));
+        DocumentPropertiesDialog stored(*m_registry->properties(m_card));
         QCOMPARE(stored.box("FileName")->text(), QStringLiteral("1.dbf"));
         QVERIFY(stored.box("FileSize")->text().endsWith(QStringLiteral(" б.")));
     }
@@ -187,9 +187,9 @@ private slots:
     {
         save(5, 3);
         save(51, 2);
-        TDocVersions window(m_registry->archive(), *m_prompter);
+        VersionsWindow window(m_registry->archive(), *m_prompter);
         window.list(5);
-        QTreeWidget* view = window.listView();
+        QTreeWidget* view = window.versionList();
         QCOMPARE(view->columnCount(), 7);
         QCOMPARE(view->headerItem()->text(6), QStringLiteral("KC"));
         QCOMPARE(view->columnWidth(4), 86);
@@ -203,20 +203,20 @@ private slots:
         QCOMPARE(view->currentItem()->text(0), QStringLiteral("Поточна"));
         QVERIFY(view->currentItem()->text(3).endsWith(QStringLiteral(" б.")));
         QVERIFY(view->currentItem()->text(5).endsWith(QStringLiteral("%")));
-        QVERIFY(window.button3()->isEnabled());
+        QVERIFY(window.makeCurrentButton()->isEnabled());
 
         // On the current rows file the button changes nothing.
-        window.button3()->click();
+        window.makeCurrentButton()->click();
         QVERIFY(!window.madeCurrent());
         QCOMPARE(entryNames(), QStringList({"5.2", "5.3", "5.dbf", "51.2", "51.dbf"}));
 
         view->clearSelection();
-        QVERIFY(!window.button3()->isEnabled());
+        QVERIFY(!window.makeCurrentButton()->isEnabled());
         for (int i = 0; i < view->topLevelItemCount(); ++i)
             if (view->topLevelItem(i)->text(0) == QStringLiteral("2"))
                 view->setCurrentItem(view->topLevelItem(i));
-        QVERIFY(window.button3()->isEnabled());
-        window.button3()->click();
+        QVERIFY(window.makeCurrentButton()->isEnabled());
+        window.makeCurrentButton()->click();
         QVERIFY(window.madeCurrent());
         QCOMPARE(entryNames(), QStringList({"5.3", "5.4", "5.dbf", "51.2", "51.dbf"}));
         QCOMPARE(view->topLevelItemCount(), 3);
@@ -227,7 +227,7 @@ private slots:
         const int quarters[] = {1, 3, 2, 3, 4};
         for (int i = 0; i < 5; ++i)
             addCard(i + 1, quarters[i]);
-        THBForm list(*m_prompter);
+        ListWindow list(*m_prompter);
         DocumentRegistryWindow window(list, context());
         QCOMPARE(list.windowTitle(), QStringLiteral("Реєстр документів"));
         QTreeWidgetItem* root = window.treeNode(0);
@@ -236,13 +236,13 @@ private slots:
         QCOMPARE(window.treeNode(4)->text(0), QString::fromUtf8("\u0406V Квартал"));
         QCOMPARE(list.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Кв."));
 
-        list.treeView()->setCurrentItem(window.treeNode(3));
+        list.periodTree()->setCurrentItem(window.treeNode(3));
         QCOMPARE(window.treeNode(3)->text(0), QString::fromUtf8("\u0406\u0406\u0406 Квартал"));
         QCOMPARE(list.model()->rowCount(), 2);
         for (int row = 0; row < 2; ++row)
             QCOMPARE(list.model()->index(row, 1).data().toString(), QStringLiteral("3"));
 
-        list.treeView()->setCurrentItem(root);
+        list.periodTree()->setCurrentItem(root);
         QCOMPARE(list.model()->rowCount(), 5);
         QVERIFY(!m_card.filtered());
     }
@@ -251,7 +251,7 @@ private slots:
     {
         addCard(1, 1);
         save(1, 1);
-        THBForm list(*m_prompter);
+        ListWindow list(*m_prompter);
         DocumentRegistryWindow window(list, context());
         m_card.first();
         list.refreshGrid();
@@ -269,13 +269,13 @@ private slots:
     void createListsTheNewDocumentAndOpenHandsItOver()
     {
         addCard(1, 3);
-        THBForm list(*m_prompter);
+        ListWindow list(*m_prompter);
         DocumentRegistryWindow window(list, context());
-        list.treeView()->setCurrentItem(window.treeNode(3));
+        list.periodTree()->setCurrentItem(window.treeNode(3));
         int presetSeen = 0;
-        window.choosePeriod = [&presetSeen](TSelPeriodFrm::Use use, int preset) -> std::optional<PeriodChoice> {
+        window.choosePeriod = [&presetSeen](PeriodDialog::Use use, int preset) -> std::optional<PeriodChoice> {
             presetSeen = preset;
-            if (use != TSelPeriodFrm::Use::NewDocument)
+            if (use != PeriodDialog::Use::NewDocument)
                 return std::nullopt;
             return PeriodChoice{2011, 3, false, false};
         };

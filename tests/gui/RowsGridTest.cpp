@@ -290,26 +290,26 @@ private slots:
         QCOMPARE(footer->text(RowsModel::S_TAXP), QStringLiteral("0.00"));
 
         // Automatic recalculation off: 0 through a resume; on again: counted.
-        m_grid->SuspendRowReactions(true);
+        m_grid->suspendRowReactions(true);
         m_reactions->setAutoCalc(false);
-        m_grid->SuspendRowReactions(false);
+        m_grid->suspendRowReactions(false);
         QCOMPARE(footer->text(RowsModel::S_NAR), QStringLiteral("0.00"));
         type(0, RowsModel::S_NAR, "1");
         QCOMPARE(footer->text(RowsModel::S_NAR), QStringLiteral("0.00"));
-        m_grid->SuspendRowReactions(true);
+        m_grid->suspendRowReactions(true);
         m_reactions->setAutoCalc(true);
-        m_grid->SuspendRowReactions(false);
+        m_grid->suspendRowReactions(false);
         QCOMPARE(footer->text(RowsModel::S_NAR), QStringLiteral("1.00"));
     }
 
     void ctrlDeleteRemovesTheSelectedRowsWithoutRenumbering()
     {
         // Written as bulk work writes rows: with the reactions suspended.
-        m_grid->SuspendRowReactions(true);
+        m_grid->suspendRowReactions(true);
         addRow(3, 300);
         addRow(4, 400);
         addRow(5, 500);
-        m_grid->SuspendRowReactions(false);
+        m_grid->suspendRowReactions(false);
         QCOMPARE(m_grid->footer()->text(RowsModel::S_NAR), QStringLiteral("15.00"));
         m_grid->setCurrentIndex(model()->index(1, RowsModel::TIN));
         m_grid->selectionModel()->select(model()->index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);

@@ -1,8 +1,8 @@
+#include "app/AboutWindow.h"
+#include "app/BaseWindow.h"
+#include "app/ProgressWindow.h"
 #include "app/QtPrompter.h"
-#include "app/TBaseFrm.h"
-#include "app/TForm_Waiting.h"
-#include "app/TQuitFrm.h"
-#include "app/TSplash_Form.h"
+#include "app/QuitDialog.h"
 
 #include "support/TempDir.h"
 
@@ -47,10 +47,10 @@ protected:
     }
 };
 
-TForm_Waiting* ownerlessProgressWindow()
+ProgressWindow* ownerlessProgressWindow()
 {
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* waiting = qobject_cast<TForm_Waiting*>(window))
+        if (auto* waiting = qobject_cast<ProgressWindow*>(window))
             return waiting;
     return nullptr;
 }
@@ -63,7 +63,7 @@ private slots:
     void quitDialogStartsOnExitWithOkFocused()
     {
         QWidget owner;
-        TQuitFrm dialog(&owner);
+        QuitDialog dialog(&owner);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Завершення роботи"));
@@ -102,7 +102,7 @@ private slots:
         QFETCH(bool, closeDocument);
         QFETCH(bool, dontShowAgain);
         QFETCH(QString, leave);
-        TQuitFrm dialog;
+        QuitDialog dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         if (closeDocument)
@@ -135,7 +135,7 @@ private slots:
                 }
             }
         });
-        const QuitChoice choice = TQuitFrm::ask(nullptr);
+        const QuitChoice choice = QuitDialog::ask(nullptr);
         QVERIFY(wasModal);
         QVERIFY(choice == (QuitChoice{true, false, true}));
     }
@@ -168,7 +168,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);
         }
-        TSplash_Form form(picture);
+        AboutWindow form(picture);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(form.windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -194,7 +194,7 @@ private slots:
     {
         const fs::path picture = fs::path(ZVIT_PROGRAM_DIR) / "ZSplash.bmp";
         QVERIFY2(fs::exists(picture), "lay out the program folder first (build target zvit_shipped_data)");
-        TSplash_Form form(picture);
+        AboutWindow form(picture);
         QVERIFY(form.hasPicture());
         QCOMPARE(form.size(), QImage(QString::fromStdString(picture.string())).size());
     }
@@ -213,7 +213,7 @@ private slots:
     {
         QFETCH(QString, target);
         QFETCH(QPoint, where);
-        TSplash_Form form(fs::path(ZVIT_PROGRAM_DIR) / "no such picture.bmp");
+        AboutWindow form(fs::path(ZVIT_PROGRAM_DIR) / "no such picture.bmp");
         form.setResult(-1);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -242,13 +242,13 @@ private slots:
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
         QtPrompter prompter(owned ? &owner : nullptr);
-        auto find = [&]() -> TForm_Waiting* {
-            return owned ? owner.findChild<TForm_Waiting*>(QStringLiteral("Form_Waiting")) : ownerlessProgressWindow();
+        auto find = [&]() -> ProgressWindow* {
+            return owned ? owner.findChild<ProgressWindow*>(QStringLiteral("Form_Waiting")) : ownerlessProgressWindow();
         };
         QVERIFY(!find());
 
         prompter.beginProgress("Експорт даних...", steps);
-        TForm_Waiting* window = find();
+        ProgressWindow* window = find();
         QVERIFY(window);
         QVERIFY(window->isVisible());
         QCOMPARE(window->isWindow(), !owned);
@@ -281,12 +281,12 @@ private slots:
         QtPrompter prompter(&owner);
         prompter.beginProgress("Вилучення записів...", 10);
         prompter.beginProgress("Перенумерація записів...", 4);
-        QCOMPARE(owner.findChildren<TForm_Waiting*>().size(), 1);
-        QCOMPARE(owner.findChild<TForm_Waiting*>()->maximum(), 4);
+        QCOMPARE(owner.findChildren<ProgressWindow*>().size(), 1);
+        QCOMPARE(owner.findChild<ProgressWindow*>()->maximum(), 4);
         prompter.endProgress();
-        QVERIFY(owner.findChild<TForm_Waiting*>());
+        QVERIFY(owner.findChild<ProgressWindow*>());
         prompter.endProgress();
-        QVERIFY(!owner.findChild<TForm_Waiting*>());
+        QVERIFY(!owner.findChild<ProgressWindow*>());
         QVERIFY(!QApplication::overrideCursor());
     }
 
@@ -297,7 +297,7 @@ private slots:
         owner.resize(400, 300);
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
-        auto* window = new TForm_Waiting(&owner);
+        auto* window = new ProgressWindow(&owner);
         PaintCounter labelPaints(control<QLabel>(*window, "Label1"));
         PaintCounter barPaints(control<QProgressBar>(*window, "Progress"));
         window->start(QStringLiteral("Імпорт даних..."), 4);
@@ -310,14 +310,14 @@ private slots:
         window->setPosition(99);  // past the end: stays full
         QCOMPARE(window->position(), 4);
 
-        QPointer<TForm_Waiting> guard(window);
+        QPointer<ProgressWindow> guard(window);
         window->close();  // a close request frees it
         QTRY_VERIFY(guard.isNull());
     }
 
     void topmostToggle()
     {
-        TBaseFrm window;
+        BaseWindow window;
         window.setGeometry(100, 80, 500, 300);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -341,7 +341,7 @@ private slots:
 
     void topmostActionGoesAboveTheLastItem()
     {
-        TBaseFrm window;
+        BaseWindow window;
         QMenu menu;
         QAction* first = menu.addAction(QStringLiteral("Калькулятор"));
         QAction* last = menu.addAction(QStringLiteral("Вихід"));
@@ -370,7 +370,7 @@ private slots:
         QFETCH(int, proposedWidth);
         QFETCH(int, screenWidth);
         QFETCH(int, top);
-        QCOMPARE(TBaseFrm::maximisedTop(proposedWidth, screenWidth), top);
+        QCOMPARE(BaseWindow::maximisedTop(proposedWidth, screenWidth), top);
     }
 };
 

@@ -130,6 +130,26 @@ const Cp1125Tables& cp1125Tables()
     return tables;
 }
 
+// Code page 866 byte 0x80 + i -> Windows-1251 byte; '?' where Windows-1251 has no such sign.
+const std::array<unsigned char, 128>& cp866High()
+{
+    static const std::array<unsigned char, 128> table = [] {
+        std::array<unsigned char, 128> t{};
+        t.fill('?');
+        for (int i = 0; i < 48; ++i)
+            t[i] = static_cast<unsigned char>(0xC0 + i);  // А..п
+        for (int i = 0; i < 16; ++i)
+            t[0x60 + i] = static_cast<unsigned char>(0xF0 + i);  // р..я
+        // Ё ё Є є Ї ї Ў ў ° ∙ · √ № ¤ ■ no-break space
+        const int tail[16] = {0xA8, 0xB8, 0xAA, 0xBA, 0xAF, 0xBF, 0xA1, 0xA2,
+                              0xB0, '?',  0xB7, '?',  0xB9, 0xA4, '?',  0xA0};
+        for (int i = 0; i < 16; ++i)
+            t[0x70 + i] = static_cast<unsigned char>(tail[i]);
+        return t;
+    }();
+    return table;
+}
+
 std::string mapUntilZero(std::string_view bytes, const std::array<unsigned char, 256>& table)
 {
     std::string out;
@@ -205,6 +225,17 @@ std::string firstCharacterOutsideCp1251(std::string_view utf8)
 std::string cp1251ToCp1125(std::string_view bytes) { return mapUntilZero(bytes, cp1125Tables().to1125); }
 
 std::string cp1125ToCp1251(std::string_view bytes) { return mapUntilZero(bytes, cp1125Tables().from1125); }
+
+std::string cp866ToCp1251(std::string_view bytes)
+{
+    std::string out(bytes);
+    for (char& c : out) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80)
+            c = static_cast<char>(cp866High()[b - 0x80]);
+    }
+    return out;
+}
 
 char upperCp1251(char c)
 {

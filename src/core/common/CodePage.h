@@ -22,6 +22,11 @@ std::string firstCharacterOutsideCp1251(std::string_view utf8);
 std::string cp1251ToCp1125(std::string_view bytes);
 std::string cp1125ToCp1251(std::string_view bytes);
 
+// The DOS code page 866 of other programs' tables, to Windows-1251: letters, "№" and the
+// signs both code pages have move; the box-drawing and other signs Windows-1251 lacks
+// become '?'. Bytes 0 to 127 stay.
+std::string cp866ToCp1251(std::string_view bytes);
+
 // Case folding of Windows-1251 bytes, Cyrillic included.
 char upperCp1251(char c);
 std::string upperCp1251(std::string_view bytes);

@@ -15,17 +15,17 @@ class RecordView;
 
 // The header of an open document as its boxes hold it: texts, as typed.
 struct HeaderValues {
-    std::string staffCount;       // Edit11, WORKSH
-    std::string contractCount;    // Edit12, WORKSUM
-    std::string portion;          // Edit13, DOCNP
-    std::optional<ReportType> reportType;  // RadioGroup1; none: the switch keeps its place
-    std::string headTin, headName, headPhone;                    // Edit4..Edit6
-    std::string accountantTin, accountantName, accountantPhone;  // Edit7..Edit9
-    std::string individualTin, individualName, individualPhone;  // Edit3, Edit14, Edit15
-    std::string rowCount;     // Edit1, KK
-    std::string personCount;  // Edit2, KF
-    std::string sheetCount;   // Edit10, KA
-    std::string debt;         // Edit16, N9
+    std::string staffCount;       // staff employed, WORKSH
+    std::string contractCount;    // part-time and contract workers, WORKSUM
+    std::string portion;          // the portion number, DOCNP
+    std::optional<ReportType> reportType;  // the report type switch; none: the switch keeps its place
+    std::string headTin, headName, headPhone;                    // the head of the organisation
+    std::string accountantTin, accountantName, accountantPhone;  // the chief accountant
+    std::string individualTin, individualName, individualPhone;  // the individual entrepreneur
+    std::string rowCount;     // KK
+    std::string personCount;  // KF
+    std::string sheetCount;   // KA
+    std::string debt;         // the tax debt sum, N9
 };
 
 // Column totals of the four amounts in ten-thousandths, as the grid's footer holds them.
@@ -44,15 +44,15 @@ struct ReportTypeMarks {
 };
 ReportTypeMarks reportTypeMarks(ReportType type);
 
-// The boxes filled from a registry record, as opening a document fills them. Edit2
-// (persons) is not part of the record's load and comes back empty; the row count and
+// The boxes filled from a registry record, as opening a document fills them. The
+// person count is not part of the record's load and comes back empty; the row count and
 // the submission date are the caller's.
 HeaderValues loadHeader(const RecordView& card);
 
 // What a save writes into the current registry record. Puts the record in edit state
-// and posts it; an empty Edit4 or Edit3 leaves RUKINN or FIZINN as they were; while
-// automatic recalculation is off the totals written are 0. A debt sum that is not a
-// number stops with ErrorCode::Conversion and leaves the record as it was.
+// and posts it; an empty tax number of the head or of the individual leaves RUKINN or
+// FIZINN as they were; while automatic recalculation is off the totals written are 0.
+// A debt sum that is not a number stops with ErrorCode::Conversion and leaves the record as it was.
 struct SaveStamp {
     Date today;
     std::string organisationCode;

@@ -48,9 +48,9 @@ struct OpenedDocument {
 
 // The document registry's operations over the registry table Card.dbf, the organisation,
 // the persons and the document archive. The data sets belong to the caller (the main
-// window's CardDS, OrgDS, PersDS); operations on "the current document" use the registry's
-// current record. Settings are read at each use. Questions and progress go through the
-// prompter; failures come back as values for the caller to show.
+// window's registry, organisation and persons data sets); operations on "the current
+// document" use the registry's current record. Settings are read at each use. Questions
+// and progress go through the prompter; failures come back as values for the caller to show.
 //
 // No data set may stand on a loose rows file that an operation writes: the caller closes
 // the document's rows data set before creating, copying or opening.

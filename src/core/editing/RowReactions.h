@@ -17,7 +17,7 @@ class DbfCursor;
 class PersonNames;
 class RecordView;
 
-// The reactions of the open document's rows data set (DocDS): the values of a new row,
+// The reactions of the open document's rows data set: the values of a new row,
 // the calculated fields, the text handlers of typed values with their messages, the
 // column totals, and the suspension that bulk work wraps around itself.
 //
@@ -33,8 +33,8 @@ class RowReactions {
 public:
     // What the main window does when the rows say so. Either may be empty.
     struct Callbacks {
-        std::function<void()> rowCountChanged;  // ShowRowCount
-        std::function<void()> modified;         // the modified mark and UpdateCommandState
+        std::function<void()> rowCountChanged;  // the row count box follows
+        std::function<void()> modified;         // the modified mark and the command state follow
     };
 
     // Where the compatibility table comes from; asked on first need, may give null (no check).

@@ -116,11 +116,12 @@ Status catchUp(Book& b, const fs::path& folder, int fd, bool exclusive)
     return reloaded;
 }
 
-// Temporary files of runs that crashed, in the data folder and the program folder above it.
+// Temporary files of runs that crashed, in the data folder and, when it is a program
+// folder's DB, in the program folder above it (Params.ini is written there).
 void tidy(const fs::path& folder)
 {
     (void)removeStaleTemporaries(folder);
-    if (folder.has_parent_path())
+    if (folder.filename() == "DB" && folder.has_parent_path())
         (void)removeStaleTemporaries(folder.parent_path());
 }
 

@@ -31,6 +31,12 @@ const std::vector<std::string>& ProgramFolder::shippedTables()
     return tables;
 }
 
+const std::vector<std::string>& ProgramFolder::shippedExamples()
+{
+    static const std::vector<std::string> examples{"Import.ini"};
+    return examples;
+}
+
 const std::vector<std::string>& ProgramFolder::shippedContent()
 {
     static const std::vector<std::string> content = [] {
@@ -99,6 +105,12 @@ Status ProgramFolder::layOut(const fs::path& shippedData, const fs::path& target
             continue;  // a template or page already there is the user's own
         if (auto s = copyFileReplacing(shippedData / item, to); !s)
             return s;
+    }
+    for (const auto& item : shippedExamples()) {
+        if (fs::is_regular_file(shippedData / item, ec) && !fs::exists(target / item, ec)) {
+            if (auto s = copyFileReplacing(shippedData / item, target / item); !s)
+                return s;
+        }
     }
     return {};
 }

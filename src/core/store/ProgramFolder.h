@@ -36,14 +36,18 @@ public:
     static const std::vector<std::string>& shippedTables();
     // Everything a runnable program folder holds, relative to it ("DB/Card.dbf", "TMPL/", ...).
     static const std::vector<std::string>& shippedContent();
+    // Examples a new program folder gets beside it, which the program runs without
+    // ("Import.ini").
+    static const std::vector<std::string>& shippedExamples();
 
     // What of the shipped content is missing, relative paths; empty when complete.
     std::vector<std::string> missingContent() const;
     // NotFound naming the folder and everything missing; nothing is recreated.
     Status check() const;
 
-    // Lays out a new program folder at target from a folder of pristine shipped data.
-    // Refuses a target that already holds any of the data folder's tables.
+    // Lays out a new program folder at target from a folder of pristine shipped data, with
+    // the examples the data has. Refuses a target that already holds any of the data
+    // folder's tables.
     static Status layOut(const fs::path& shippedData, const fs::path& target);
 
 private:

@@ -23,6 +23,8 @@ public:
     bool valid() const { return m_fields != nullptr && !m_bytes.empty(); }
     bool deleted() const { return valid() && m_bytes[0] == '*'; }
     std::string_view raw() const { return m_bytes; }
+    // The table's fields; only for a view made over some.
+    const std::vector<DbfField>& fields() const { return *m_fields; }
 
     // Field index by name without regard to case, or -1.
     int findField(std::string_view name) const;

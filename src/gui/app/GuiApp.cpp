@@ -1,7 +1,7 @@
 #include "app/GuiApp.h"
 
+#include "app/MainWindow.h"
 #include "app/QtPrompter.h"
-#include "app/TVoktF_DocumentForm.h"
 #include "app/ZvitApplication.h"
 #include "store/ProgramFolder.h"
 
@@ -36,7 +36,7 @@ int runGui(int argc, char** argv)
     }
     SystemClock clock;
     try {
-        TVoktF_DocumentForm window(std::move(folder), clock);
+        MainWindow window(std::move(folder), clock);
         window.showMaximized();
         if (auto s = window.startUp(); !s) {
             window.prompter().inform(Message::error(s.error().message));

@@ -21,7 +21,7 @@ QIcon commandIcon(const char* theme, QStyle::StandardPixmap fallback)
 }
 
 struct IconFor {
-    const char* handler;
+    const char* command;  // the command's function, or the item's own name for the few without one
     const char* theme;
     QStyle::StandardPixmap fallback;
 };
@@ -29,38 +29,38 @@ struct IconFor {
 const IconFor kIcons[] = {
     {"ToolButton1", "document-new", QStyle::SP_FileIcon},
     {"N27", "document-new", QStyle::SP_FileIcon},
-    {"Action_ShowReportsExecute", "document-open", QStyle::SP_DialogOpenButton},
-    {"Action_SaveExecute", "document-save", QStyle::SP_DialogSaveButton},
-    {"ToolButton17Click", "document-print-preview", QStyle::SP_FileDialogContentsView},
-    {"ToolButton8Click", "document-print", QStyle::SP_FileDialogDetailedView},
-    {"ToolButton16Click", "document-edit", QStyle::SP_FileDialogInfoView},
-    {"Button_GuideClick", "view-list-details", QStyle::SP_FileDialogListView},
-    {"ToolButton13Click", "x-office-document", QStyle::SP_FileIcon},
-    {"Action_PCKSaveExecute", "package-x-generic", QStyle::SP_DriveFDIcon},
-    {"Action_Exp1DFExecute", "document-send", QStyle::SP_ArrowRight},
-    {"Action_RecalcExecute", "view-refresh", QStyle::SP_BrowserReload},
-    {"ToolButton15Click", "accessories-calculator", QStyle::SP_ComputerIcon},
-    {"ToolButton21Click", "tools-check-spelling", QStyle::SP_DialogApplyButton},
-    {"N8Click", "list-add", QStyle::SP_FileDialogNewFolder},
-    {"ToolButton12Click", "edit-find", QStyle::SP_FileDialogContentsView},
-    {"ToolButton19Click", "document-open-recent", QStyle::SP_FileDialogBack},
-    {"Action_ShowPersonsExecute", "system-users", QStyle::SP_DirHomeIcon},
-    {"Action_ShowOrgExecute", "go-home", QStyle::SP_DesktopIcon},
-    {"Action_CalcExecute", "accessories-calculator", QStyle::SP_ComputerIcon},
-    {"ToolButton161Click", "preferences-system", QStyle::SP_FileDialogDetailedView},
-    {"Action_DocFormHlpExecute", "help-contents", QStyle::SP_DialogHelpButton},
-    {"Action_DocHlpExecute", "help-contents", QStyle::SP_DialogHelpButton},
-    {"Action_AboutExecute", "help-about", QStyle::SP_MessageBoxInformation},
-    {"N411Click", "application-exit", QStyle::SP_DialogCloseButton},
-    {"Action_CloseExecute", "document-close", QStyle::SP_DialogCloseButton},
-    {"Action_Imp1DFExecute", "document-import", QStyle::SP_ArrowLeft},
+    {"showRegistry", "document-open", QStyle::SP_DialogOpenButton},
+    {"saveChanges", "document-save", QStyle::SP_DialogSaveButton},
+    {"previewDocument", "document-print-preview", QStyle::SP_FileDialogContentsView},
+    {"printDocument", "document-print", QStyle::SP_FileDialogDetailedView},
+    {"editFormTemplate", "document-edit", QStyle::SP_FileDialogInfoView},
+    {"showReferenceBook", "view-list-details", QStyle::SP_FileDialogListView},
+    {"exportToWord", "x-office-document", QStyle::SP_FileIcon},
+    {"savePackage", "package-x-generic", QStyle::SP_DriveFDIcon},
+    {"exportTaxFile", "document-send", QStyle::SP_ArrowRight},
+    {"recalculateHeader", "view-refresh", QStyle::SP_BrowserReload},
+    {"toggleAutoRecalculation", "accessories-calculator", QStyle::SP_ComputerIcon},
+    {"checkDocument", "tools-check-spelling", QStyle::SP_DialogApplyButton},
+    {"enterData", "list-add", QStyle::SP_FileDialogNewFolder},
+    {"searchRows", "edit-find", QStyle::SP_FileDialogContentsView},
+    {"showVersions", "document-open-recent", QStyle::SP_FileDialogBack},
+    {"showPersonsRegistry", "system-users", QStyle::SP_DirHomeIcon},
+    {"showOrganisationCard", "go-home", QStyle::SP_DesktopIcon},
+    {"runCalculator", "accessories-calculator", QStyle::SP_ComputerIcon},
+    {"showSettings", "preferences-system", QStyle::SP_FileDialogDetailedView},
+    {"showFormHelp", "help-contents", QStyle::SP_DialogHelpButton},
+    {"showHelp", "help-contents", QStyle::SP_DialogHelpButton},
+    {"showAbout", "help-about", QStyle::SP_MessageBoxInformation},
+    {"exitProgram", "application-exit", QStyle::SP_DialogCloseButton},
+    {"closeDocument", "document-close", QStyle::SP_DialogCloseButton},
+    {"importTaxFile", "document-import", QStyle::SP_ArrowLeft},
 };
 
-// By handler, or by the command's own name for the few without one.
-QIcon iconFor(const char* handler, const char* name)
+// By the command, or by the item's own name for the few without one.
+QIcon iconFor(const char* command, const char* name)
 {
     for (const auto& i : kIcons) {
-        if ((handler && std::string_view(i.handler) == handler) || std::string_view(i.handler) == name)
+        if ((command && std::string_view(i.command) == command) || std::string_view(i.command) == name)
             return commandIcon(i.theme, i.fallback);
     }
     return {};
@@ -89,72 +89,72 @@ MainCommands::MainCommands(QMainWindow* window, const Handlers& handlers)
 
     QMenu* doc = menu("N7", "&Документ");
     add(doc, "N27", "Створити...", nullptr, "Ctrl+N")->setEnabled(false);
-    add(doc, "N28", "Відкрити...", "Action_ShowReportsExecute");
-    add(doc, "N34", "Закрити", "Action_CloseExecute", "Ctrl+F4");
+    add(doc, "N28", "Відкрити...", "showRegistry");
+    add(doc, "N34", "Закрити", "closeDocument", "Ctrl+F4");
     addSeparator(doc);
-    add(doc, "N32", "Зберегти", "Action_SaveExecute", "Ctrl+S");
-    add(doc, "N9", "Перевірити...", "ToolButton21Click", "F4");
+    add(doc, "N32", "Зберегти", "saveChanges", "Ctrl+S");
+    add(doc, "N9", "Перевірити...", "checkDocument", "F4");
     addSeparator(doc);
     QMenu* imp = submenu(doc, "N45", "Імпорт");
-    for (auto [name, text] : {std::pair{"N88", "Настройка шаблонов импорта из БС"},
-                              std::pair{"N57", "Данных внешних бухгалтерских систем"},
-                              std::pair{"N58", "Файлов передачи данных"}}) {
+    for (auto [name, text] :
+         {std::pair{"N88", "Настройка шаблонов импорта из БС"}, std::pair{"N57", "Данных внешних бухгалтерских систем"},
+          std::pair{"N58", "Файлов передачи данных"}}) {
         QAction* a = add(imp, name, text, nullptr);
         a->setVisible(false);
         a->setEnabled(false);
     }
-    add(imp, "N8dbf1", "Форма 1ДФ (dbf) ...", "Action_Imp1DFExecute");
-    add(imp, "N13", "Версія 1.х ...", "N13Click");
+    add(imp, "N8dbf1", "Форма 1ДФ (dbf) ...", "importTaxFile");
+    add(imp, "N13", "Версія 1.х ...", "importVersion1File");
     QMenu* exp = submenu(doc, "N46", "Експорт");
-    add(exp, "MSWord1", "MS Word ...", "ToolButton13Click");
-    QAction* excel = add(exp, "MSExcel1", "MS Excel ...", "MSExcel1Click");
+    add(exp, "MSWord1", "MS Word ...", "exportToWord");
+    QAction* excel = add(exp, "MSExcel1", "MS Excel ...", "exportToExcel");
     excel->setVisible(false);
     excel->setEnabled(false);
-    add(exp, "N100", "в пакет...", "Action_PCKSaveExecute")->setVisible(false);
-    add(exp, "N99", "в формат ДПІ ...", "Action_Exp1DFExecute");
+    add(exp, "N100", "в пакет...", "savePackage")->setVisible(false);
+    add(exp, "N99", "в формат ДПІ ...", "exportTaxFile");
     QAction* pension = add(exp, "N101", "в формат Пенсионного фонда...", nullptr);
     pension->setVisible(false);
     pension->setEnabled(false);
     addSeparator(doc);
-    add(doc, "N48", "Друк...", "ToolButton8Click", "Ctrl+P");
-    add(doc, "N12", "Версії", "ToolButton19Click");
+    add(doc, "N48", "Друк...", "printDocument", "Ctrl+P");
+    add(doc, "N12", "Версії", "showVersions");
     addSeparator(doc);
-    add(doc, "N52", "Вихід", "N411Click");
+    add(doc, "N52", "Вихід", "exitProgram");
 
     QMenu* edit = menu("MenuEdit", "&Правка");
-    add(edit, "N19", "Додати", "N6Click");
-    add(edit, "N17", "Внести дані", "N8Click");
+    add(edit, "N19", "Додати", "addRow");
+    add(edit, "N17", "Внести дані", "enterData");
     addSeparator(edit);
-    add(edit, "N22", "Виділити всі записи", "N3Click");
-    add(edit, "N24", "Виділити за умовою", "N4Click");
-    add(edit, "N25", "Зняти виділення", "N14Click");
+    add(edit, "N22", "Виділити всі записи", "selectAllRows");
+    add(edit, "N24", "Виділити за умовою", "selectRowsByCondition");
+    add(edit, "N25", "Зняти виділення", "clearSelection");
     addSeparator(edit);
-    add(edit, "F32", "Виклик довідника ", "Button_GuideClick", "F2")->setEnabled(false);
-    add(edit, "N66", "Поновити дані", "Action_RecalcExecute", "F6");
-    add(edit, "N1", "Пошук", "ToolButton12Click", "Ctrl+F");
+    add(edit, "F32", "Виклик довідника ", "showReferenceBook", "F2")->setEnabled(false);
+    add(edit, "N66", "Поновити дані", "recalculateHeader", "F6");
+    add(edit, "N1", "Пошук", "searchRows", "Ctrl+F");
     QAction* autocalc = add(edit, "N65", "Автоперерахунок", nullptr);
     autocalc->setCheckable(true);
     autocalc->setChecked(true);
     addSeparator(edit);
-    add(edit, "N26", "Вилучити", "MenuItem1Click");
+    add(edit, "N26", "Вилучити", "deleteRows");
 
     QMenu* org = menu("NOrg", "Установа");
-    add(org, "N79", "Картка підприємства...", "Action_ShowOrgExecute");
-    add(org, "N83", "Реєстр співробітників...", "Action_ShowPersonsExecute");
+    add(org, "N79", "Картка підприємства...", "showOrganisationCard");
+    add(org, "N83", "Реєстр співробітників...", "showPersonsRegistry");
 
     QMenu* reports = menu("N16", "Звітність");
-    add(reports, "N74", "Реєстр документів...", "Action_ShowReportsExecute");
+    add(reports, "N74", "Реєстр документів...", "showRegistry");
 
     QMenu* service = menu("N23", "Сервіс");
-    add(service, "N10", "Редагувати бланк...", "ToolButton16Click");
-    add(service, "N63", "Калькулятор...", "Action_CalcExecute");
+    add(service, "N10", "Редагувати бланк...", "editFormTemplate");
+    add(service, "N63", "Калькулятор...", "runCalculator");
     addSeparator(service);
-    add(service, "N108", "Параметри системи...", "ToolButton161Click");
+    add(service, "N108", "Параметри системи...", "showSettings");
 
     QMenu* help = menu("N21", "&Довідка");
-    add(help, "N94", "Рекомендацiї по заповненню бланку", "Action_DocHlpExecute", "Ctrl+F1");
+    add(help, "N94", "Рекомендацiї по заповненню бланку", "showHelp", "Ctrl+F1");
     addSeparator(help);
-    add(help, "N96", "Про програму", "Action_AboutExecute");
+    add(help, "N96", "Про програму", "showAbout");
 
     auto toolBar = [window](const char* name) {
         auto* bar = new QToolBar(QString::fromLatin1(name), window);
@@ -164,43 +164,43 @@ MainCommands::MainCommands(QMainWindow* window, const Handlers& handlers)
         window->addToolBar(Qt::TopToolBarArea, bar);
         return bar;
     };
-    m_toolBar1 = toolBar("ToolBar1");
-    QToolBar* t = m_toolBar1;
+    m_mainBar = toolBar("ToolBar1");
+    QToolBar* t = m_mainBar;
     add(t, "ToolButton1", "Створити документ", nullptr)->setEnabled(false);
-    add(t, "ToolButton2", "Відкрити документ", "Action_ShowReportsExecute");
-    add(t, "ToolButton3", "Зберегти поточний документ", "Action_SaveExecute");
+    add(t, "ToolButton2", "Відкрити документ", "showRegistry");
+    add(t, "ToolButton3", "Зберегти поточний документ", "saveChanges");
     addSeparator(t);
-    add(t, "ToolButton4", "Попередній перегляд документа", "ToolButton17Click");
-    add(t, "ToolButton8", "Друк поточного документа", "ToolButton8Click");
-    add(t, "ToolButton20", "Редагувати бланк", "ToolButton16Click");
+    add(t, "ToolButton4", "Попередній перегляд документа", "previewDocument");
+    add(t, "ToolButton8", "Друк поточного документа", "printDocument");
+    add(t, "ToolButton20", "Редагувати бланк", "editFormTemplate");
     addSeparator(t);
-    add(t, "ToolButton10", "Виклик довідника для поточного поля", "Button_GuideClick")->setEnabled(false);
-    add(t, "ToolButton13", "Експорт в формат MS Word", "ToolButton13Click")->setEnabled(false);
-    QAction* excelButton = add(t, "ToolButton23", QString(), "MSExcel1Click");
+    add(t, "ToolButton10", "Виклик довідника для поточного поля", "showReferenceBook")->setEnabled(false);
+    add(t, "ToolButton13", "Експорт в формат MS Word", "exportToWord")->setEnabled(false);
+    QAction* excelButton = add(t, "ToolButton23", QString(), "exportToExcel");
     excelButton->setVisible(false);
     excelButton->setEnabled(false);
-    add(t, "ToolButton6", "Створення пакету звітності", "Action_PCKSaveExecute");
-    add(t, "ToolButton17", "Експорт в формат ДПІ", "Action_Exp1DFExecute");
+    add(t, "ToolButton6", "Створення пакету звітності", "savePackage");
+    add(t, "ToolButton17", "Експорт в формат ДПІ", "exportTaxFile");
     addSeparator(t);
-    add(t, "ToolButton7", "Поновити дані F6", "Action_RecalcExecute");
-    add(t, "ToolButton15", "Автоперерахунок", "ToolButton15Click")->setCheckable(true);
-    add(t, "ToolButton21", "Перевірка", "ToolButton21Click");
-    add(t, "ToolButton18", "Внести дані", "N8Click");
-    add(t, "ToolButton12", "Пошук (Ctrl+F)", "ToolButton12Click");
-    add(t, "ToolButton19", "Версії поточного документа", "ToolButton19Click");
+    add(t, "ToolButton7", "Поновити дані F6", "recalculateHeader");
+    add(t, "ToolButton15", "Автоперерахунок", "toggleAutoRecalculation")->setCheckable(true);
+    add(t, "ToolButton21", "Перевірка", "checkDocument");
+    add(t, "ToolButton18", "Внести дані", "enterData");
+    add(t, "ToolButton12", "Пошук (Ctrl+F)", "searchRows");
+    add(t, "ToolButton19", "Версії поточного документа", "showVersions");
 
     m_programs = toolBar("Panel_Programs");
     QToolBar* p = m_programs;
-    add(p, "ToolButton26", "Реєстр документів", "Action_ShowReportsExecute");
-    add(p, "ToolButton11", "Реєстр співробітників", "Action_ShowPersonsExecute");
-    add(p, "ToolButton27", "Картка підприємства", "Action_ShowOrgExecute");
-    add(p, "ToolButton22", "Виклик калькулятора", "Action_CalcExecute");
-    add(p, "ToolButton16", "Параметри системи", "ToolButton161Click");
-    add(p, "ToolButton28", "Виклик довідки", "Action_DocFormHlpExecute");
+    add(p, "ToolButton26", "Реєстр документів", "showRegistry");
+    add(p, "ToolButton11", "Реєстр співробітників", "showPersonsRegistry");
+    add(p, "ToolButton27", "Картка підприємства", "showOrganisationCard");
+    add(p, "ToolButton22", "Виклик калькулятора", "runCalculator");
+    add(p, "ToolButton16", "Параметри системи", "showSettings");
+    add(p, "ToolButton28", "Виклик довідки", "showFormHelp");
 
     // The "Правка" items that need rows are judged each time the menu opens.
     connect(edit, &QMenu::aboutToShow, this, [this] {
-        if (auto it = m_handlers.find("MenuEditClick"); it != m_handlers.end())
+        if (auto it = m_handlers.find("updateEditMenu"); it != m_handlers.end())
             it->second();
     });
 }
@@ -252,10 +252,10 @@ QMenu* MainCommands::menu(const QString& objectName) const
 void MainCommands::updateCommandState(bool documentOpen, bool modified)
 {
     static const char* const kDocumentCommands[] = {
-        "ToolButton4", "ToolButton8", "ToolButton6", "ToolButton7", "ToolButton12", "ToolButton20",
+        "ToolButton4",  "ToolButton8",  "ToolButton6",  "ToolButton7",  "ToolButton12", "ToolButton20",
         "ToolButton15", "ToolButton13", "ToolButton17", "ToolButton18", "ToolButton19", "ToolButton21",
-        "N99",         "N48",         "N34",         "N100",        "N66",          "N1",
-        "N10",         "N65",         "MSWord1",     "N12",         "N9",           "N19",
+        "N99",          "N48",          "N34",          "N100",         "N66",          "N1",
+        "N10",          "N65",          "MSWord1",      "N12",          "N9",           "N19",
     };
     for (const char* name : kDocumentCommands)
         action(name)->setEnabled(documentOpen);

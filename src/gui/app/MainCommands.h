@@ -21,6 +21,7 @@ namespace zvit {
 class MainCommands final : public QObject {
     Q_OBJECT
 public:
+    // The window's commands by the names of the functions they run ("showRegistry", "exportTaxFile").
     using Handlers = std::map<std::string, std::function<void()>>;
 
     // Builds the menu bar and the tool bars ToolBar1 and Panel_Programs into the window.
@@ -29,7 +30,7 @@ public:
     // An item or button by its object name ("N32", "ToolButton3"); throws when unknown.
     QAction* action(const QString& objectName) const;
     QMenu* menu(const QString& objectName) const;
-    QToolBar* toolBar1() const { return m_toolBar1; }
+    QToolBar* mainToolBar() const { return m_mainBar; }
     QToolBar* programsBar() const { return m_programs; }
 
     // The commands of an open document follow documentOpen; saving follows modified.
@@ -48,7 +49,7 @@ private:
     const Handlers& m_handlers;
     std::map<QString, QAction*> m_actions;
     std::map<QString, QMenu*> m_menus;
-    QToolBar* m_toolBar1 = nullptr;
+    QToolBar* m_mainBar = nullptr;
     QToolBar* m_programs = nullptr;
 };
 

@@ -1,6 +1,6 @@
 #include "app/QtPrompter.h"
 
-#include "app/TForm_Waiting.h"
+#include "app/ProgressWindow.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -14,11 +14,16 @@ namespace {
 QMessageBox::Icon boxIcon(Icon icon)
 {
     switch (icon) {
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::Warning: return QMessageBox::Warning;
-    case Icon::Error: return QMessageBox::Critical;
-    case Icon::Question: return QMessageBox::Question;
-    case Icon::None: break;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Error:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -26,10 +31,14 @@ QMessageBox::Icon boxIcon(Icon icon)
 QMessageBox::StandardButton boxButton(Button b)
 {
     switch (b) {
-    case Button::Ok: return QMessageBox::Ok;
-    case Button::Cancel: return QMessageBox::Cancel;
-    case Button::Yes: return QMessageBox::Yes;
-    case Button::No: return QMessageBox::No;
+    case Button::Ok:
+        return QMessageBox::Ok;
+    case Button::Cancel:
+        return QMessageBox::Cancel;
+    case Button::Yes:
+        return QMessageBox::Yes;
+    case Button::No:
+        return QMessageBox::No;
     }
     return QMessageBox::Ok;
 }
@@ -37,10 +46,14 @@ QMessageBox::StandardButton boxButton(Button b)
 Button fromBox(int b)
 {
     switch (b) {
-    case QMessageBox::Yes: return Button::Yes;
-    case QMessageBox::No: return Button::No;
-    case QMessageBox::Cancel: return Button::Cancel;
-    default: return Button::Ok;
+    case QMessageBox::Yes:
+        return Button::Yes;
+    case QMessageBox::No:
+        return Button::No;
+    case QMessageBox::Cancel:
+        return Button::Cancel;
+    default:
+        return Button::Ok;
     }
 }
 
@@ -61,18 +74,27 @@ int showBox(QWidget* parent, const Message& message)
 
 }  // namespace
 
-QtPrompter::~QtPrompter() { delete m_progress; }
+QtPrompter::~QtPrompter()
+{
+    delete m_progress;
+}
 
-void QtPrompter::inform(const Message& message) { showBox(m_parent, message); }
+void QtPrompter::inform(const Message& message)
+{
+    showBox(m_parent, message);
+}
 
-Button QtPrompter::ask(const Message& message) { return fromBox(showBox(m_parent, message)); }
+Button QtPrompter::ask(const Message& message)
+{
+    return fromBox(showBox(m_parent, message));
+}
 
 void QtPrompter::beginProgress(const std::string& text, int maximum)
 {
     ++m_progressDepth;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (!m_progress)
-        m_progress = new TForm_Waiting(m_parent);
+        m_progress = new ProgressWindow(m_parent);
     m_progress->start(QString::fromStdString(text), maximum);
 }
 

@@ -8,7 +8,7 @@ class QWidget;
 
 namespace zvit {
 
-class TForm_Waiting;
+class ProgressWindow;
 
 // The only place that shows message boxes: core's messages and questions as
 // modal boxes over the given window, progress in the progress window drawn inside it.
@@ -26,7 +26,7 @@ public:
 
 private:
     QWidget* m_parent;
-    QPointer<TForm_Waiting> m_progress;
+    QPointer<ProgressWindow> m_progress;
     int m_progressDepth = 0;  // a nested operation reuses the window of the outer one
 };
 

@@ -2,11 +2,11 @@
 
 #include "common/Clock.h"
 #include "common/Prompter.h"
+#include "documents/DocumentPropertiesDialog.h"
 #include "documents/DocumentRegistry.h"
+#include "documents/ListWindow.h"
 #include "documents/OrganisationSnapshot.h"
 #include "documents/RowsFiles.h"
-#include "documents/THBForm.h"
-#include "documents/TRepProps.h"
 
 #include <QApplication>
 #include <QSplitter>
@@ -43,31 +43,31 @@ private:
 
 }  // namespace
 
-DocumentRegistryWindow::DocumentRegistryWindow(THBForm& list, Context context) : m_list(list), m_context(context)
+DocumentRegistryWindow::DocumentRegistryWindow(ListWindow& list, Context context) : m_list(list), m_context(context)
 {
-    choosePeriod = [this](TSelPeriodFrm::Use use, int presetQuarter) {
-        return TSelPeriodFrm::choosePeriod(use, m_context.clock.now().date.year, presetQuarter, &m_list);
+    choosePeriod = [this](PeriodDialog::Use use, int presetQuarter) {
+        return PeriodDialog::choosePeriod(use, m_context.clock.now().date.year, presetQuarter, &m_list);
     };
 
     m_list.attachPopupMenu();
-    m_list.panel4()->hide();
+    m_list.okCancelPanel()->hide();
     m_list.setTreeVisible(true);
-    m_list.toolBar2()->show();
+    m_list.documentToolBar()->show();
     m_list.setWindowTitle(QStringLiteral("Реєстр документів"));
 
-    THBForm::Handlers& h = m_list.handlers();
-    h.MI_MasterActClick = [this] { MI_MasterActClick(); };
-    h.MI_ViewActionClick = [this] { MI_ViewActionClick(); };
-    h.MI_DelActClick = [this] { MI_DelActClick(); };
-    h.P_dupClick = [this] { P_dupClick(); };
-    h.N1Click = [this] { N1Click(); };
-    h.TreeView1Change = [this] { TreeView1Change(); };
+    ListWindow::Handlers& h = m_list.handlers();
+    h.createDocument = [this] { createDocument(); };
+    h.openDocument = [this] { openSelected(); };
+    h.deleteDocument = [this] { deleteDocument(); };
+    h.copyDocument = [this] { copyDocument(); };
+    h.showProperties = [this] { showProperties(); };
+    h.periodChanged = [this] { filterByPeriod(); };
     m_list.setTitleClickReaction([this](int column) {
         if (columnSort)
             columnSort(column);
     });
 
-    QTreeWidget* tree = m_list.treeView();
+    QTreeWidget* tree = m_list.periodTree();
     tree->clear();
     auto* root = new QTreeWidgetItem(tree, {QStringLiteral("Всі звіти")});
     root->setData(0, Qt::UserRole, 0);
@@ -77,16 +77,16 @@ DocumentRegistryWindow::DocumentRegistryWindow(THBForm& list, Context context) :
     }
     root->setExpanded(true);
 
-    if (!m_context.CardDS.active()) {
-        auto opened = DbfCursor::open(m_context.database, m_context.registry.files().dataFolder(), "Card.dbf");
+    if (!m_context.registry.active()) {
+        auto opened = DbfCursor::open(m_context.database, m_context.documents.files().dataFolder(), "Card.dbf");
         if (!opened)
             report(opened.error());
         else
-            m_context.CardDS = std::move(*opened);
+            m_context.registry = std::move(*opened);
     }
     m_list.clearColumns();
-    if (m_context.CardDS.active()) {
-        m_list.bindDataSet(&m_context.CardDS);
+    if (m_context.registry.active()) {
+        m_list.bindDataSet(&m_context.registry);
         m_list.addColumn(QStringLiteral("Рік"), "CARDYEAR", 40);
         m_list.addColumn(QStringLiteral("Кв."), "PERIOD", 37);
         m_list.addColumn(QStringLiteral("Порція"), "DocNP", 50);
@@ -100,11 +100,11 @@ DocumentRegistryWindow::DocumentRegistryWindow(THBForm& list, Context context) :
 
 int DocumentRegistryWindow::exec()
 {
-    DbfCursor& card = m_context.CardDS;
+    DbfCursor& card = m_context.registry;
     if (columnSort) {
         columnSort(quarterColumn);
     } else if (card.active()) {
-        if (auto s = m_context.registry.sortByQuarter(card); !s)
+        if (auto s = m_context.documents.sortByQuarter(card); !s)
             report(s.error());
         // The data set was reopened on the sorted file.
         if (card.active())
@@ -116,13 +116,13 @@ int DocumentRegistryWindow::exec()
 
 int DocumentRegistryWindow::selectedQuarter() const
 {
-    const QTreeWidgetItem* node = m_list.treeView()->currentItem();
+    const QTreeWidgetItem* node = m_list.periodTree()->currentItem();
     return node == nullptr ? 0 : node->data(0, Qt::UserRole).toInt();
 }
 
 QTreeWidgetItem* DocumentRegistryWindow::treeNode(int index) const
 {
-    QTreeWidgetItem* root = m_list.treeView()->topLevelItem(0);
+    QTreeWidgetItem* root = m_list.periodTree()->topLevelItem(0);
     if (root == nullptr || index == 0)
         return root;
     return index >= 1 && index <= root->childCount() ? root->child(index - 1) : nullptr;
@@ -137,15 +137,15 @@ bool DocumentRegistryWindow::report(const Error& error)
 void DocumentRegistryWindow::closeRows()
 {
     // The rows files are written beside the document's data set; it must not keep an old one.
-    if (m_context.DocDS != nullptr)
-        m_context.DocDS->close();
+    if (m_context.rows != nullptr)
+        m_context.rows->close();
 }
 
-void DocumentRegistryWindow::TreeView1Change()
+void DocumentRegistryWindow::filterByPeriod()
 {
-    DbfCursor& card = m_context.CardDS;
+    DbfCursor& card = m_context.registry;
     if (!card.active()) {
-        auto opened = DbfCursor::open(m_context.database, m_context.registry.files().dataFolder(), "Card.dbf");
+        auto opened = DbfCursor::open(m_context.database, m_context.documents.files().dataFolder(), "Card.dbf");
         if (!opened) {
             report(opened.error());
             return;
@@ -170,19 +170,19 @@ Status DocumentRegistryWindow::changeWithOrganisation(const std::function<Status
 {
     BusyScope busy(m_list.grid());
     closeRows();
-    auto org = OrganisationSnapshot::read(m_context.database, m_context.registry.files().dataFolder(),
-                                          m_context.OrgDS, m_inspections);
+    auto org = OrganisationSnapshot::read(m_context.database, m_context.documents.files().dataFolder(),
+                                          m_context.organisation, m_inspections);
     if (!org)
         return org.error();
     return change(*org);
 }
 
-void DocumentRegistryWindow::MI_MasterActClick()
+void DocumentRegistryWindow::createDocument()
 {
-    const auto period = choosePeriod(TSelPeriodFrm::Use::NewDocument, selectedQuarter());
+    const auto period = choosePeriod(PeriodDialog::Use::NewDocument, selectedQuarter());
     if (period) {
         const Status done = changeWithOrganisation([&](const OrganisationSnapshot& org) -> Status {
-            auto created = m_context.registry.create(m_context.CardDS, m_context.PersDS, org, *period);
+            auto created = m_context.documents.create(m_context.registry, m_context.persons, org, *period);
             if (!created)
                 return created.error();
             return {};
@@ -190,12 +190,12 @@ void DocumentRegistryWindow::MI_MasterActClick()
         if (!done)
             report(done.error());
     }
-    TreeView1Change();
+    filterByPeriod();
 }
 
-void DocumentRegistryWindow::MI_ViewActionClick()
+void DocumentRegistryWindow::openSelected()
 {
-    DbfCursor& card = m_context.CardDS;
+    DbfCursor& card = m_context.registry;
     if (!card.active() || card.isEmpty() || card.recNo() == 0)
         return;
     const int docId = static_cast<int>(card.integer("DOCID"));
@@ -204,40 +204,40 @@ void DocumentRegistryWindow::MI_ViewActionClick()
         openDocument(docId);
 }
 
-void DocumentRegistryWindow::MI_DelActClick()
+void DocumentRegistryWindow::deleteDocument()
 {
-    const auto removed = m_context.registry.remove(m_context.CardDS);
+    const auto removed = m_context.documents.remove(m_context.registry);
     if (!removed)
         report(removed.error());
 }
 
-void DocumentRegistryWindow::P_dupClick()
+void DocumentRegistryWindow::copyDocument()
 {
-    DbfCursor& card = m_context.CardDS;
+    DbfCursor& card = m_context.registry;
     if (!card.active() || card.recNo() == 0)
         return;
-    const auto period = choosePeriod(TSelPeriodFrm::Use::Copy, 0);
+    const auto period = choosePeriod(PeriodDialog::Use::Copy, 0);
     if (!period)
         return;
     const Status done = changeWithOrganisation([&](const OrganisationSnapshot& org) -> Status {
-        auto copied = m_context.registry.copy(card, org, period->year, period->quarter);
+        auto copied = m_context.documents.copy(card, org, period->year, period->quarter);
         if (!copied)
             return copied.error();
         return {};
     });
     if (!done)
         report(done.error());
-    TreeView1Change();
+    filterByPeriod();
 }
 
-void DocumentRegistryWindow::N1Click()
+void DocumentRegistryWindow::showProperties()
 {
-    const auto properties = m_context.registry.properties(m_context.CardDS);
+    const auto properties = m_context.documents.properties(m_context.registry);
     if (!properties) {
         report(properties.error());
         return;
     }
-    TRepProps::ShowProperties(*properties, &m_list);
+    DocumentPropertiesDialog::showProperties(*properties, &m_list);
 }
 
 }  // namespace zvit

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "documents/PeriodChoice.h"
-#include "documents/TSelPeriodFrm.h"
+#include "documents/PeriodDialog.h"
 #include "store/DbfCursor.h"
 
 #include <functional>
@@ -15,14 +15,14 @@ class Clock;
 class Database;
 class DocumentRegistry;
 class Prompter;
-class THBForm;
+class ListWindow;
 struct OrganisationSnapshot;
 
 // The list window made the document registry: the document tool bar and popup menu, the
 // period tree, the registry's columns, and the commands wired to DocumentRegistry. The
 // data sets are the main window's; the list window and this object live for one showing.
 //
-//   THBForm list(prompter, mainWindow);
+//   ListWindow list(prompter, mainWindow);
 //   DocumentRegistryWindow registry(list, context);
 //   registry.openDocument = [..](int docId) { ... };
 //   registry.exec();
@@ -30,19 +30,19 @@ class DocumentRegistryWindow {
 public:
     struct Context {
         Database& database;
-        DocumentRegistry& registry;
+        DocumentRegistry& documents;
         Prompter& prompter;
         const Clock& clock;  // the period dialog's current year
-        DbfCursor& CardDS;
-        DbfCursor& OrgDS;
-        DbfCursor& PersDS;
+        DbfCursor& registry;
+        DbfCursor& organisation;
+        DbfCursor& persons;
         // The open document's rows data set, closed before rows files are written; may be null.
-        DbfCursor* DocDS = nullptr;
+        DbfCursor* rows = nullptr;
     };
 
-    // Configures the list: tool bar 2, popup menu, tree with the root current, caption,
+    // Configures the list: the document tool bar, popup menu, tree with the root current, caption,
     // columns, the registry bound.
-    DocumentRegistryWindow(THBForm& list, Context context);
+    DocumentRegistryWindow(ListWindow& list, Context context);
 
     // Called by "Відкрити" after the window has closed itself (its result Rejected), with
     // the registry standing on the chosen document.
@@ -52,7 +52,7 @@ public:
     // is sorted by quarter through DocumentRegistry::sortByQuarter and titles do nothing.
     std::function<void(int column)> columnSort;
     // The period dialog; tests put their own answer here.
-    std::function<std::optional<PeriodChoice>(TSelPeriodFrm::Use use, int presetQuarter)> choosePeriod;
+    std::function<std::optional<PeriodChoice>(PeriodDialog::Use use, int presetQuarter)> choosePeriod;
 
     // Sorts by "Кв." and shows the window modally.
     int exec();
@@ -62,12 +62,14 @@ public:
     QTreeWidgetItem* treeNode(int index) const;
 
     // The commands.
-    void MI_MasterActClick();
-    void MI_ViewActionClick();
-    void MI_DelActClick();
-    void P_dupClick();
-    void N1Click();
-    void TreeView1Change();
+    void createDocument();
+    // "Відкрити": the document the registry stands on.
+    void openSelected();
+    void deleteDocument();
+    void copyDocument();
+    void showProperties();
+    // The tree's node chosen: the registry shows that quarter's documents, or all.
+    void filterByPeriod();
 
     static constexpr int quarterColumn = 1;
 
@@ -77,7 +79,7 @@ private:
     // A registry change that needs the organisation: the rows closed, the grid busy meanwhile.
     Status changeWithOrganisation(const std::function<Status(const OrganisationSnapshot&)>& change);
 
-    THBForm& m_list;
+    ListWindow& m_list;
     Context m_context;
     DbfCursor m_inspections;  // the organisation's inspection texts for new records
 };

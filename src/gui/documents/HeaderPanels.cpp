@@ -50,19 +50,20 @@ std::string ss(const QLineEdit* box)
 }  // namespace
 
 HeaderPanels::HeaderPanels(const Clock& clock, char decimalSeparator, QWidget* parent)
-    : QObject(parent), m_clock(clock), m_separator(QLatin1Char(decimalSeparator)), m_panel4(new QWidget(parent)),
-      m_panel3(new QWidget(parent))
+    : QObject(parent), m_clock(clock), m_separator(QLatin1Char(decimalSeparator)), m_upperStrip(new QWidget(parent)),
+      m_lowerStrip(new QWidget(parent))
 {
-    m_panel4->setObjectName("Panel4");
-    m_panel3->setObjectName("Panel3");
-    buildPanel4();
-    buildPanel3();
+    m_upperStrip->setObjectName("Panel4");
+    m_lowerStrip->setObjectName("Panel3");
+    buildUpperStrip();
+    buildLowerStrip();
     // The layout's change reactions; the first resume gives it to every box.
-    for (int n = 1; n <= 16; ++n) {
-        if (n != 1 && n != 2 && n != 3 && n != 10 && n != 16)
-            m_reacting.insert(m_edit[n]);
+    for (QLineEdit* box : allBoxes()) {
+        if (box != m_rowCount && box != m_personCount && box != m_individualTin && box != m_sheetCount &&
+            box != m_debtSum)
+            m_reacting.insert(box);
     }
-    m_edit[16]->installEventFilter(this);
+    m_debtSum->installEventFilter(this);
 }
 
 QLineEdit* HeaderPanels::addBox(QWidget* panel, const char* name)
@@ -76,17 +77,17 @@ QLineEdit* HeaderPanels::addBox(QWidget* panel, const char* name)
     return box;
 }
 
-void HeaderPanels::buildPanel4()
+void HeaderPanels::buildUpperStrip()
 {
-    const QColor info = m_panel4->palette().color(QPalette::ToolTipBase);
-    auto* row = new QHBoxLayout(m_panel4);
+    const QColor info = m_upperStrip->palette().color(QPalette::ToolTipBase);
+    auto* row = new QHBoxLayout(m_upperStrip);
     auto digits = [this](QLineEdit* box, int length, int width) {
         box->setMaxLength(length);
         box->setValidator(new QRegularExpressionValidator(QRegularExpression("\\d*"), box));
         box->setFixedWidth(width);
     };
     struct Count {
-        int number;
+        QLineEdit* HeaderPanels::*member;
         const char* box;
         const char* label;
         const char* text;
@@ -94,23 +95,23 @@ void HeaderPanels::buildPanel4()
         const char* hint;
     };
     const Count counts[] = {
-        {11, "Edit11", "Label11", "Працювало у штаті", 5, kStaffHint},
-        {12, "Edit12", "Label12", "Працювало за ЦПД", 5, kContractHint},
-        {13, "Edit13", "Label15", "Порція №", 2, "Номер порції поточного документа"},
+        {&HeaderPanels::m_staffCount, "Edit11", "Label11", "Працювало у штаті", 5, kStaffHint},
+        {&HeaderPanels::m_contractCount, "Edit12", "Label12", "Працювало за ЦПД", 5, kContractHint},
+        {&HeaderPanels::m_portionNumber, "Edit13", "Label15", "Порція №", 2, "Номер порції поточного документа"},
     };
     for (const Count& c : counts) {
-        QLineEdit* box = m_edit[c.number] = addBox(m_panel4, c.box);
+        QLineEdit* box = this->*c.member = addBox(m_upperStrip, c.box);
         digits(box, c.length, c.length == 2 ? 32 : 48);
         paint(box, QPalette::Base, info);
-        QLabel* l = label(m_panel4, c.label, c.text, box);
+        QLabel* l = label(m_upperStrip, c.label, c.text, box);
         l->setToolTip(QString::fromUtf8(c.hint));
-        if (c.number != 13)  // the portion's hint is its label's alone
+        if (c.member != &HeaderPanels::m_portionNumber)  // the portion's hint is its label's alone
             box->setToolTip(QString::fromUtf8(c.hint));
         row->addWidget(l);
         row->addWidget(box);
     }
 
-    auto* group = new QGroupBox(m_panel4);
+    auto* group = new QGroupBox(m_upperStrip);
     group->setObjectName("RadioGroup1");
     group->setToolTip(QString::fromUtf8(kSwitchHint));
     group->setAutoFillBackground(true);
@@ -131,20 +132,20 @@ void HeaderPanels::buildPanel4()
     });
     row->addWidget(group);
 
-    QLineEdit* debt = m_edit[16] = addBox(m_panel4, "Edit16");
+    QLineEdit* debt = m_debtSum = addBox(m_upperStrip, "Edit16");
     debt->setMaxLength(10);
     debt->setFixedWidth(90);
     paint(debt, QPalette::Base, info);
-    row->addWidget(label(m_panel4, "Label17", "Сума под. боргу:", debt));
+    row->addWidget(label(m_upperStrip, "Label17", "Сума под. боргу:", debt));
     row->addWidget(debt);
     row->addStretch();
 }
 
-void HeaderPanels::buildPanel3()
+void HeaderPanels::buildLowerStrip()
 {
-    auto* grid = new QGridLayout(m_panel3);
+    auto* grid = new QGridLayout(m_lowerStrip);
     struct Box {
-        int number;
+        QLineEdit* HeaderPanels::*member;
         const char* box;
         const char* label;
         const char* text;
@@ -152,91 +153,104 @@ void HeaderPanels::buildPanel3()
     };
     // Three people in three rows: tax number, name, telephone.
     const Box people[3][3] = {
-        {{4, "Edit4", "Label4", "Керівник підприємства (ІНН)", "ІНН керівника підприємства"},
-         {5, "Edit5", "Label5", "(ПІБ)", "Прізвище та ініціали керівника підприємства"},
-         {6, "Edit6", "Label6", "(Тел.)", "Телефон керівника підприємства"}},
-        {{7, "Edit7", "Label7", "Головний бухгалтер (ІНН)", "ІНН головного бухгалтера"},
-         {8, "Edit8", "Label8", "(ПІБ)", "Прізвище та ініціали головного бухгалтера"},
-         {9, "Edit9", "Label9", "(Тел.)", "Телефон головного бухгалтера"}},
-        {{3, "Edit3", "Label13", "Фізична особа - с.п.д", "ІНН фізичної особи"},
-         {14, "Edit14", "Label16", "(ПІБ)", "Прізвище та ініціали фізичної особи"},
-         {15, "Edit15", "Label14", "(Тел.)", "Телефон фізичної особи"}},
+        {{&HeaderPanels::m_headTin, "Edit4", "Label4", "Керівник підприємства (ІНН)", "ІНН керівника підприємства"},
+         {&HeaderPanels::m_headName, "Edit5", "Label5", "(ПІБ)", "Прізвище та ініціали керівника підприємства"},
+         {&HeaderPanels::m_headPhone, "Edit6", "Label6", "(Тел.)", "Телефон керівника підприємства"}},
+        {{&HeaderPanels::m_accountantTin, "Edit7", "Label7", "Головний бухгалтер (ІНН)", "ІНН головного бухгалтера"},
+         {&HeaderPanels::m_accountantName, "Edit8", "Label8", "(ПІБ)", "Прізвище та ініціали головного бухгалтера"},
+         {&HeaderPanels::m_accountantPhone, "Edit9", "Label9", "(Тел.)", "Телефон головного бухгалтера"}},
+        {{&HeaderPanels::m_individualTin, "Edit3", "Label13", "Фізична особа - с.п.д", "ІНН фізичної особи"},
+         {&HeaderPanels::m_individualName, "Edit14", "Label16", "(ПІБ)", "Прізвище та ініціали фізичної особи"},
+         {&HeaderPanels::m_individualPhone, "Edit15", "Label14", "(Тел.)", "Телефон фізичної особи"}},
     };
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c) {
             const Box& b = people[r][c];
-            QLineEdit* box = m_edit[b.number] = addBox(m_panel3, b.box);
+            QLineEdit* box = this->*b.member = addBox(m_lowerStrip, b.box);
             box->setToolTip(QString::fromUtf8(b.hint));
-            grid->addWidget(label(m_panel3, b.label, b.text, box), r, c * 2);
+            grid->addWidget(label(m_lowerStrip, b.label, b.text, box), r, c * 2);
             grid->addWidget(box, r, c * 2 + 1);
         }
     }
     const Box counts[3] = {
-        {1, "Edit1", "Label1", "Кількість рядків:", nullptr},
-        {2, "Edit2", "Label2", "Кількість фізичних осіб:", nullptr},
-        {10, "Edit10", "Label3", "Кількість аркушів:", nullptr},
+        {&HeaderPanels::m_rowCount, "Edit1", "Label1", "Кількість рядків:", nullptr},
+        {&HeaderPanels::m_personCount, "Edit2", "Label2", "Кількість фізичних осіб:", nullptr},
+        {&HeaderPanels::m_sheetCount, "Edit10", "Label3", "Кількість аркушів:", nullptr},
     };
-    const QColor grey = m_panel3->palette().color(QPalette::Button);
+    const QColor grey = m_lowerStrip->palette().color(QPalette::Button);
     for (int r = 0; r < 3; ++r) {
         const Box& b = counts[r];
-        QLineEdit* box = m_edit[b.number] = addBox(m_panel3, b.box);
+        QLineEdit* box = this->*b.member = addBox(m_lowerStrip, b.box);
         box->setFixedWidth(64);
-        grid->addWidget(label(m_panel3, b.label, b.text, box), r, 6);
+        grid->addWidget(label(m_lowerStrip, b.label, b.text, box), r, 6);
         grid->addWidget(box, r, 7);
     }
-    m_edit[1]->setReadOnly(true);
-    paint(m_edit[1], QPalette::Base, grey);
-    paint(m_edit[2], QPalette::Base, grey);
+    m_rowCount->setReadOnly(true);
+    paint(m_rowCount, QPalette::Base, grey);
+    paint(m_personCount, QPalette::Base, grey);
 
-    m_maskEdit1 = new QLineEdit(m_panel3);
-    m_maskEdit1->setObjectName("MaskEdit1");
-    m_maskEdit1->setInputMask("00.00.9999;_");
-    m_maskEdit1->setFixedWidth(80);
-    grid->addWidget(label(m_panel3, "Label18", "Дата поданя:", m_maskEdit1), 3, 6);
-    grid->addWidget(m_maskEdit1, 3, 7);
+    m_submissionDate = new QLineEdit(m_lowerStrip);
+    m_submissionDate->setObjectName("MaskEdit1");
+    m_submissionDate->setInputMask("00.00.9999;_");
+    m_submissionDate->setFixedWidth(80);
+    grid->addWidget(label(m_lowerStrip, "Label18", "Дата поданя:", m_submissionDate), 3, 6);
+    grid->addWidget(m_submissionDate, 3, 7);
     setSubmissionDate(m_clock.now().date);
+}
+
+std::array<QLineEdit*, 16> HeaderPanels::allBoxes() const
+{
+    return {m_rowCount,      m_personCount,    m_individualTin,   m_headTin,    m_headName,   m_headPhone,
+            m_accountantTin, m_accountantName, m_accountantPhone, m_sheetCount, m_staffCount, m_contractCount,
+            m_portionNumber, m_individualName, m_individualPhone, m_debtSum};
 }
 
 HeaderValues HeaderPanels::values() const
 {
     HeaderValues h;
-    h.staffCount = ss(m_edit[11]);
-    h.contractCount = ss(m_edit[12]);
-    h.portion = ss(m_edit[13]);
+    h.staffCount = ss(m_staffCount);
+    h.contractCount = ss(m_contractCount);
+    h.portion = ss(m_portionNumber);
     h.reportType = reportType();
-    h.headTin = ss(m_edit[4]);
-    h.headName = ss(m_edit[5]);
-    h.headPhone = ss(m_edit[6]);
-    h.accountantTin = ss(m_edit[7]);
-    h.accountantName = ss(m_edit[8]);
-    h.accountantPhone = ss(m_edit[9]);
-    h.individualTin = ss(m_edit[3]);
-    h.individualName = ss(m_edit[14]);
-    h.individualPhone = ss(m_edit[15]);
-    h.rowCount = ss(m_edit[1]);
-    h.personCount = ss(m_edit[2]);
-    h.sheetCount = ss(m_edit[10]);
-    h.debt = ss(m_edit[16]);
+    h.headTin = ss(m_headTin);
+    h.headName = ss(m_headName);
+    h.headPhone = ss(m_headPhone);
+    h.accountantTin = ss(m_accountantTin);
+    h.accountantName = ss(m_accountantName);
+    h.accountantPhone = ss(m_accountantPhone);
+    h.individualTin = ss(m_individualTin);
+    h.individualName = ss(m_individualName);
+    h.individualPhone = ss(m_individualPhone);
+    h.rowCount = ss(m_rowCount);
+    h.personCount = ss(m_personCount);
+    h.sheetCount = ss(m_sheetCount);
+    h.debt = ss(m_debtSum);
     return h;
 }
 
 void HeaderPanels::fillBoxes(const HeaderValues& values, const QString& debt)
 {
     // In the order the opening fills them: the switch reacts between the counts and the people.
-    m_edit[11]->setText(qs(values.staffCount));
-    m_edit[12]->setText(qs(values.contractCount));
-    m_edit[13]->setText(qs(values.portion));
+    m_staffCount->setText(qs(values.staffCount));
+    m_contractCount->setText(qs(values.contractCount));
+    m_portionNumber->setText(qs(values.portion));
     if (values.reportType)
         setReportType(*values.reportType);
-    const std::pair<int, const std::string*> boxes[] = {
-        {4, &values.headTin},       {5, &values.headName},        {6, &values.headPhone},
-        {7, &values.accountantTin}, {8, &values.accountantName},  {9, &values.accountantPhone},
-        {3, &values.individualTin}, {14, &values.individualName}, {15, &values.individualPhone},
+    const std::pair<QLineEdit*, const std::string*> boxes[] = {
+        {m_headTin, &values.headTin},
+        {m_headName, &values.headName},
+        {m_headPhone, &values.headPhone},
+        {m_accountantTin, &values.accountantTin},
+        {m_accountantName, &values.accountantName},
+        {m_accountantPhone, &values.accountantPhone},
+        {m_individualTin, &values.individualTin},
+        {m_individualName, &values.individualName},
+        {m_individualPhone, &values.individualPhone},
     };
-    for (const auto& [number, text] : boxes)
-        m_edit[number]->setText(qs(*text));
-    m_edit[16]->setText(debt);
-    m_edit[10]->setText(qs(values.sheetCount));
+    for (const auto& [box, text] : boxes)
+        box->setText(qs(*text));
+    m_debtSum->setText(debt);
+    m_sheetCount->setText(qs(values.sheetCount));
 }
 
 void HeaderPanels::loadDocument(const HeaderValues& values)
@@ -250,13 +264,13 @@ void HeaderPanels::loadDocument(const HeaderValues& values)
 void HeaderPanels::setValues(const HeaderValues& values)
 {
     fillBoxes(values, qs(values.debt));
-    m_edit[1]->setText(qs(values.rowCount));
-    m_edit[2]->setText(qs(values.personCount));
+    m_rowCount->setText(qs(values.rowCount));
+    m_personCount->setText(qs(values.personCount));
 }
 
 void HeaderPanels::setRowCount(int count)
 {
-    m_edit[1]->setText(QString::number(count));
+    m_rowCount->setText(QString::number(count));
 }
 
 ReportType HeaderPanels::reportType() const
@@ -272,26 +286,26 @@ void HeaderPanels::setReportType(ReportType type)
 
 std::optional<Date> HeaderPanels::submissionDate() const
 {
-    return parseShortDate(m_maskEdit1->text().toStdString());
+    return parseShortDate(m_submissionDate->text().toStdString());
 }
 
 void HeaderPanels::setSubmissionDate(const Date& date)
 {
-    m_maskEdit1->setText(qs(formatShortDate(date)));
+    m_submissionDate->setText(qs(formatShortDate(date)));
 }
 
-void HeaderPanels::SuspendRowReactions(bool suspend)
+void HeaderPanels::suspendRowReactions(bool suspend)
 {
     m_reacting.clear();
     if (!suspend) {
-        for (int n = 1; n <= 16; ++n)
-            m_reacting.insert(m_edit[n]);
+        for (QLineEdit* box : allBoxes())
+            m_reacting.insert(box);
     }
 }
 
 bool HeaderPanels::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_edit[16] || event->type() != QEvent::KeyPress)
+    if (watched != m_debtSum || event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Backspace)
@@ -308,8 +322,8 @@ bool HeaderPanels::eventFilter(QObject* watched, QEvent* event)
     const QChar c = text.at(0);
     if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
         return false;
-    if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !m_edit[16]->text().contains(m_separator))
-        m_edit[16]->insert(QString(m_separator));
+    if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !m_debtSum->text().contains(m_separator))
+        m_debtSum->insert(QString(m_separator));
     return true;
 }
 

@@ -36,7 +36,7 @@ GridSearch::~GridSearch()
         m_grid->removeEventFilter(this);
 }
 
-void GridSearch::setDBGridEh(QTableView* grid)
+void GridSearch::setGrid(QTableView* grid)
 {
     if (grid == m_grid)
         return;
@@ -52,11 +52,14 @@ bool GridSearch::eventFilter(QObject* watched, QEvent* event)
     // The grid sees the hot key as well.
     if (watched == m_grid && event->type() == QEvent::KeyPress && m_hotKey != 0 &&
         static_cast<QKeyEvent*>(event)->key() == m_hotKey)
-        ExecuteSearch();
+        search();
     return QObject::eventFilter(watched, event);
 }
 
-GridSearchPopup* GridSearch::popup() const { return static_cast<GridSearchPopup*>(m_popup.data()); }
+GridSearchPopup* GridSearch::popup() const
+{
+    return static_cast<GridSearchPopup*>(m_popup.data());
+}
 
 DbfTableModel* GridSearch::model() const
 {
@@ -71,9 +74,12 @@ int GridSearch::currentColumn() const
     return current.isValid() ? current.column() : -1;
 }
 
-bool GridSearch::ExecuteSearch() { return Prepare() && Execute(); }
+bool GridSearch::search()
+{
+    return preparePopup() && showPopup();
+}
 
-bool GridSearch::Prepare()
+bool GridSearch::preparePopup()
 {
     DbfTableModel* m = model();
     if (m == nullptr || m->cursor() == nullptr || !m->cursor()->active())
@@ -108,7 +114,7 @@ bool GridSearch::Prepare()
 
     int width = minimumWidth;
     const int margins = 2 * (popup->panel()->frameWidth() + GridSearchPopup::editLeft);
-    if (column >= 0 && m_displayFieldCaption) {
+    if (column >= 0 && m_showColumnTitle) {
         popup->captionLabel()->setText(m->column(column).title + QStringLiteral(":  "));
         const int captionWidth = popup->captionLabel()->sizeHint().width() + 7;
         popup->captionPanel()->setFixedWidth(captionWidth);
@@ -129,7 +135,7 @@ bool GridSearch::Prepare()
     return true;
 }
 
-bool GridSearch::Execute()
+bool GridSearch::showPopup()
 {
     if (!m_popup)
         return false;
@@ -139,7 +145,7 @@ bool GridSearch::Execute()
     return true;
 }
 
-void GridSearch::AutoSearch(QChar character)
+void GridSearch::searchFrom(QChar character)
 {
     if (!m_grid || !m_grid->hasFocus() || character.unicode() < 32 || !character.isPrint())
         return;
@@ -152,22 +158,22 @@ void GridSearch::AutoSearch(QChar character)
     const FieldKind kind = m->cursor()->fields()[static_cast<std::size_t>(field)].kind;
     if (kind == FieldKind::Logical || kind == FieldKind::Date)
         return;
-    if (!Prepare())
+    if (!preparePopup())
         return;
     popup()->typeCharacter(character);
-    Execute();
+    showPopup();
 }
 
-void GridSearch::AutoSearch(QTableView* grid, QChar character)
+void GridSearch::searchFrom(QTableView* grid, QChar character)
 {
-    setDBGridEh(grid);
-    AutoSearch(character);
+    setGrid(grid);
+    searchFrom(character);
 }
 
-void GridSearch::AutoSearch(QTableView* grid, QChar character, const QString& fieldName)
+void GridSearch::searchFrom(QTableView* grid, QChar character, const QString& fieldName)
 {
     setDataField(fieldName);
-    AutoSearch(grid, character);
+    searchFrom(grid, character);
 }
 
 void GridSearch::followDataSet()
@@ -197,9 +203,15 @@ QPoint GridSearch::anchorPoint() const
     }
     QPoint anchor;
     switch (m_displayMode) {
-    case sdmBottum: anchor = QPoint(0, m_grid->height()); break;
-    case sdmInplace: anchor = QPoint(cellLeft, cellBottom); break;
-    case sdmColBottum: anchor = QPoint(cellLeft, m_grid->height()); break;
+    case UnderGrid:
+        anchor = QPoint(0, m_grid->height());
+        break;
+    case InPlace:
+        anchor = QPoint(cellLeft, cellBottom);
+        break;
+    case UnderColumn:
+        anchor = QPoint(cellLeft, m_grid->height());
+        break;
     }
     return m_grid->mapToGlobal(anchor);
 }
@@ -218,10 +230,19 @@ QPoint GridSearch::popupPosition(QPoint anchor, int popupHeight, int gridTop, co
     return {x, y};
 }
 
-bool GridSearch::positionRemembered() { return remembered.held; }
+bool GridSearch::positionRemembered()
+{
+    return remembered.held;
+}
 
-std::uint32_t GridSearch::rememberedPosition() { return remembered.recNo; }
+std::uint32_t GridSearch::rememberedPosition()
+{
+    return remembered.recNo;
+}
 
-void GridSearch::forgetPosition() { remembered = {}; }
+void GridSearch::forgetPosition()
+{
+    remembered = {};
+}
 
 }  // namespace zvit

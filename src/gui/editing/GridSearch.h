@@ -24,22 +24,22 @@ class GridSearchPopup;
 // searched column. Esc in the popup returns to where the search began; Enter, or leaving
 // the popup, keeps the record found.
 //
-// The grid is watched through an event filter from setDBGridEh until another grid (or
+// The grid is watched through an event filter from setGrid until another grid (or
 // none) is set, the grid is destroyed or the component is.
 class GridSearch final : public QObject {
     Q_OBJECT
-    Q_PROPERTY(int HotKey READ hotKey WRITE setHotKey)
-    Q_PROPERTY(bool CaseInsensitive READ caseInsensitive WRITE setCaseInsensitive)
-    Q_PROPERTY(QString DataField READ dataField WRITE setDataField)
-    Q_PROPERTY(bool CustomSearch READ customSearch WRITE setCustomSearch)
-    Q_PROPERTY(DisplayMode DisplayMode READ displayMode WRITE setDisplayMode)
-    Q_PROPERTY(bool DiplayFieldCaption READ diplayFieldCaption WRITE setDiplayFieldCaption)
-    Q_PROPERTY(bool ShowWindowTitle READ showWindowTitle WRITE setShowWindowTitle)
-    Q_PROPERTY(QString Title READ title WRITE setTitle)
+    Q_PROPERTY(int hotKey READ hotKey WRITE setHotKey)
+    Q_PROPERTY(bool caseInsensitive READ caseInsensitive WRITE setCaseInsensitive)
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
+    Q_PROPERTY(bool customSearch READ customSearch WRITE setCustomSearch)
+    Q_PROPERTY(DisplayMode displayMode READ displayMode WRITE setDisplayMode)
+    Q_PROPERTY(bool showColumnTitle READ showColumnTitle WRITE setShowColumnTitle)
+    Q_PROPERTY(bool showWindowTitle READ showWindowTitle WRITE setShowWindowTitle)
+    Q_PROPERTY(QString title READ title WRITE setTitle)
 public:
     // Where the popup goes: under the grid's left edge, under the current cell, or under
     // the current column at the grid's bottom edge.
-    enum DisplayMode { sdmBottum, sdmInplace, sdmColBottum };
+    enum DisplayMode { UnderGrid, InPlace, UnderColumn };
     Q_ENUM(DisplayMode)
 
     // The owner's own search, called on every change of the popup's text before the
@@ -51,8 +51,8 @@ public:
     explicit GridSearch(QObject* owner = nullptr);
     ~GridSearch() override;
 
-    QTableView* dbGridEh() const { return m_grid; }
-    void setDBGridEh(QTableView* grid);
+    QTableView* grid() const { return m_grid; }
+    void setGrid(QTableView* grid);
 
     // A Qt::Key; 0 means none. F7 by default.
     int hotKey() const { return m_hotKey; }
@@ -67,27 +67,27 @@ public:
     void setOnCustomSearch(CustomSearchHandler handler) { m_onCustomSearch = std::move(handler); }
     DisplayMode displayMode() const { return m_displayMode; }
     void setDisplayMode(DisplayMode mode) { m_displayMode = mode; }
-    // Spelt as the window layouts name it: the popup shows the column's title.
-    bool diplayFieldCaption() const { return m_displayFieldCaption; }
-    void setDiplayFieldCaption(bool on) { m_displayFieldCaption = on; }
+    // The popup shows the column's title.
+    bool showColumnTitle() const { return m_showColumnTitle; }
+    void setShowColumnTitle(bool on) { m_showColumnTitle = on; }
     bool showWindowTitle() const { return m_showWindowTitle; }
     void setShowWindowTitle(bool on) { m_showWindowTitle = on; }
     QString title() const { return m_title; }
     void setTitle(const QString& title) { m_title = title; }
 
-    // Prepare, then Execute; whether the popup was shown.
-    bool ExecuteSearch();
+    // preparePopup, then showPopup; whether the popup was shown.
+    bool search();
     // Builds and places a new popup for the current search; false when there is nothing
     // to search (no open data set, no field).
-    bool Prepare();
+    bool preparePopup();
     // Shows the prepared popup; false when there is none.
-    bool Execute();
+    bool showPopup();
     // Starts a search with a first character, for a grid's key-press reaction. Only when
     // the grid has the focus, its current column shows a stored field that is neither a
     // yes/no nor a date, and the character is printable.
-    void AutoSearch(QChar character);
-    void AutoSearch(QTableView* grid, QChar character);
-    void AutoSearch(QTableView* grid, QChar character, const QString& fieldName);
+    void searchFrom(QChar character);
+    void searchFrom(QTableView* grid, QChar character);
+    void searchFrom(QTableView* grid, QChar character, const QString& fieldName);
 
     // The popup of the current search, null when none is open.
     GridSearchPopup* popup() const;
@@ -99,7 +99,7 @@ public:
     static QPoint popupPosition(QPoint anchor, int popupHeight, int gridTop, const QRect& screen);
 
     // One position is remembered for all searches of the program: where the data set stood
-    // when the current search began. The first Prepare after the last popup closed takes it.
+    // when the current search began. The first preparePopup after the last popup closed takes it.
     static bool positionRemembered();
     static std::uint32_t rememberedPosition();
     static void forgetPosition();
@@ -119,8 +119,8 @@ private:
     QString m_dataField;
     bool m_customSearch = false;
     CustomSearchHandler m_onCustomSearch;
-    DisplayMode m_displayMode = sdmBottum;
-    bool m_displayFieldCaption = false;
+    DisplayMode m_displayMode = UnderGrid;
+    bool m_showColumnTitle = false;
     bool m_showWindowTitle = false;
     QString m_title;
 };

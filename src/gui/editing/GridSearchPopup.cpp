@@ -24,31 +24,30 @@ Qt::WindowFlags popupFlags(bool framed)
 
 }  // namespace
 
-GridSearchPopup::GridSearchPopup(QWidget* owner, bool framed, const QString& title)
-    : QWidget(owner, popupFlags(framed))
+GridSearchPopup::GridSearchPopup(QWidget* owner, bool framed, const QString& title) : QWidget(owner, popupFlags(framed))
 {
     setObjectName(QStringLiteral("TfdbgridEhSearchdlg"));
     setAttribute(Qt::WA_DeleteOnClose);
     if (framed)
         setWindowTitle(title);
 
-    m_pnCaption = new QFrame(this);
-    m_pnCaption->setObjectName(QStringLiteral("pnCaption"));
-    m_pnCaption->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_pnCaption->setFixedWidth(97);
-    m_lblCaption = new QLabel(m_pnCaption);
-    m_lblCaption->setObjectName(QStringLiteral("lblCaption"));
-    m_lblCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* captionLayout = new QHBoxLayout(m_pnCaption);
+    m_captionPanel = new QFrame(this);
+    m_captionPanel->setObjectName(QStringLiteral("pnCaption"));
+    m_captionPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_captionPanel->setFixedWidth(97);
+    m_captionLabel = new QLabel(m_captionPanel);
+    m_captionLabel->setObjectName(QStringLiteral("lblCaption"));
+    m_captionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* captionLayout = new QHBoxLayout(m_captionPanel);
     captionLayout->setContentsMargins(2, 0, 2, 0);
-    captionLayout->addWidget(m_lblCaption);
+    captionLayout->addWidget(m_captionLabel);
 
     m_panel = new QFrame(this);
     m_panel->setObjectName(QStringLiteral("Panel"));
     m_edit = new QLineEdit(m_panel);
     m_edit->setObjectName(QStringLiteral("Edit"));
     m_edit->installEventFilter(this);
-    connect(m_edit, &QLineEdit::textChanged, this, &GridSearchPopup::editChange);
+    connect(m_edit, &QLineEdit::textChanged, this, &GridSearchPopup::searchTextChanged);
 
     resize(228, naturalHeight());
 }
@@ -72,16 +71,18 @@ void GridSearchPopup::setSearch(GridSearch* component, DbfCursor* dataSet, const
     m_handler = std::move(handler);
 }
 
-int GridSearchPopup::naturalHeight() const { return std::max(23, m_edit->sizeHint().height() + 2 * editLeft); }
+int GridSearchPopup::naturalHeight() const
+{
+    return std::max(23, m_edit->sizeHint().height() + 2 * editLeft);
+}
 
 void GridSearchPopup::layOutControls()
 {
     const int h = height();
-    const int captionWidth = m_pnCaption->isHidden() ? 0 : m_pnCaption->width();
-    m_pnCaption->setGeometry(0, 0, captionWidth, h);
+    const int captionWidth = m_captionPanel->isHidden() ? 0 : m_captionPanel->width();
+    m_captionPanel->setGeometry(0, 0, captionWidth, h);
     m_panel->setGeometry(captionWidth, 0, width() - captionWidth, h);
-    m_edit->setGeometry(editLeft, editLeft, m_panel->width() - m_panel->frameWidth() - 2 * editLeft,
-                        h - 2 * editLeft);
+    m_edit->setGeometry(editLeft, editLeft, m_panel->width() - m_panel->frameWidth() - 2 * editLeft, h - 2 * editLeft);
 }
 
 void GridSearchPopup::resizeEvent(QResizeEvent* event)
@@ -112,7 +113,7 @@ void GridSearchPopup::typeCharacter(QChar character)
     m_edit->insert(QString(character));
 }
 
-void GridSearchPopup::editChange(const QString& text)
+void GridSearchPopup::searchTextChanged(const QString& text)
 {
     if (m_dataSet == nullptr || !m_dataSet->active())
         return;
@@ -134,10 +135,15 @@ bool GridSearchPopup::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     switch (key->key()) {
-    case Qt::Key_Escape: finish(Result::Cancel); return true;
+    case Qt::Key_Escape:
+        finish(Result::Cancel);
+        return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter: finish(Result::Ok); return true;
-    default: break;
+    case Qt::Key_Enter:
+        finish(Result::Ok);
+        return true;
+    default:
+        break;
     }
     const QString text = key->text();
     if (!text.isEmpty() && !acceptsCharacter(text.front())) {
@@ -151,7 +157,8 @@ void GridSearchPopup::finish(Result result)
 {
     m_result = result;
     m_closing = true;
-    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 bool GridSearchPopup::event(QEvent* event)
@@ -159,7 +166,8 @@ bool GridSearchPopup::event(QEvent* event)
     // Leaving the popup keeps the record found.
     if (event->type() == QEvent::WindowDeactivate && !m_closing) {
         m_closing = true;
-        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
     }
     return QWidget::event(event);
 }
@@ -182,8 +190,8 @@ void GridSearchPopup::closeEvent(QCloseEvent* event)
         }
         GridSearch::forgetPosition();
         // Esc and Enter hand the keyboard back to the grid; a click elsewhere keeps it there.
-        if (m_result != Result::None && m_component && m_component->dbGridEh()) {
-            QTableView* grid = m_component->dbGridEh();
+        if (m_result != Result::None && m_component && m_component->grid()) {
+            QTableView* grid = m_component->grid();
             grid->activateWindow();
             grid->setFocus();
         }

@@ -30,11 +30,11 @@ public:
 
     // What to search: field is the searched field's name; stored is its definition when
     // the table stores it (a calculated column has none).
-    void setSearch(GridSearch* component, DbfCursor* dataSet, const std::string& field,
-                   std::optional<DbfField> stored, bool caseInsensitive, GridSearch::CustomSearchHandler handler);
+    void setSearch(GridSearch* component, DbfCursor* dataSet, const std::string& field, std::optional<DbfField> stored,
+                   bool caseInsensitive, GridSearch::CustomSearchHandler handler);
 
-    QFrame* captionPanel() const { return m_pnCaption; }
-    QLabel* captionLabel() const { return m_lblCaption; }
+    QFrame* captionPanel() const { return m_captionPanel; }
+    QLabel* captionLabel() const { return m_captionLabel; }
     QFrame* panel() const { return m_panel; }
     QLineEdit* edit() const { return m_edit; }
     // The left of the text box inside the panel.
@@ -60,11 +60,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void editChange(const QString& text);
+    void searchTextChanged(const QString& text);
     void finish(Result result);
 
-    QFrame* m_pnCaption;
-    QLabel* m_lblCaption;
+    QFrame* m_captionPanel;
+    QLabel* m_captionLabel;
     QFrame* m_panel;
     QLineEdit* m_edit;
 

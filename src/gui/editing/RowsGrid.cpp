@@ -72,7 +72,7 @@ void RowsGrid::finishEditing()
     }
 }
 
-void RowsGrid::SuspendRowReactions(bool suspend)
+void RowsGrid::suspendRowReactions(bool suspend)
 {
     if (suspend) {
         finishEditing();

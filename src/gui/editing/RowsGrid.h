@@ -12,7 +12,7 @@ class RowReactions;
 class RowsFooter;
 class RowsModel;
 
-// The rows grid DBGrid1 over the rows data set of the reactions: the twelve columns with
+// The rows grid (object name DBGrid1) over the rows data set of the reactions: the twelve columns with
 // their edit masks, many-row selection, Enter moving as Tab does, Down or Insert on the
 // last row starting a new one (dropped when left untouched), and Ctrl+Delete deleting the
 // current or selected rows without a question and without renumbering.
@@ -35,7 +35,7 @@ public:
 
     // With the reactions: true finishes the edit in progress and freezes the grid; false
     // takes the rows again, back on the data set's current row, and repaints.
-    void SuspendRowReactions(bool suspend);
+    void suspendRowReactions(bool suspend);
     // Takes the rows again (a rows file bound or closed), on the data set's current row.
     void reload();
 

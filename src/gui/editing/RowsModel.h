@@ -12,7 +12,7 @@ class Prompter;
 class RecordView;
 class RowReactions;
 
-// The rows of the open document as the grid DBGrid1 shows them: twelve columns over the
+// The rows of the open document as the rows grid shows them: twelve columns over the
 // rows data set of the reactions, read lazily by position. Edits go through the
 // reactions' text handlers (messages through the prompter) and each accepted cell is
 // posted at once. A row started at the end is held in the data set's insert buffer until

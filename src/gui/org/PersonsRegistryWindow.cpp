@@ -1,19 +1,19 @@
 #include "org/PersonsRegistryWindow.h"
 
-#include "documents/THBForm.h"
-#include "org/TAddPersonFrm.h"
+#include "documents/ListWindow.h"
+#include "org/PersonCardDialog.h"
 #include "store/DbfCursor.h"
 
 #include <QToolBar>
 
 namespace zvit {
 
-void PersonsRegistryWindow::configure(THBForm& list, DbfCursor& persons, Prompter& prompter)
+void PersonsRegistryWindow::configure(ListWindow& list, DbfCursor& persons, Prompter& prompter)
 {
-    list.toolBar1()->show();
-    list.panel4()->hide();
+    list.recordToolBar()->show();
+    list.okCancelPanel()->hide();
     list.handlers().personCard = [&prompter, &list](DbfCursor& table) {
-        TAddPersonFrm::EditPerson(table, prompter, &list);
+        PersonCardDialog::editPerson(table, prompter, &list);
     };
     list.setWindowTitle(QStringLiteral("Реєстр співробітників"));
     list.clearColumns();

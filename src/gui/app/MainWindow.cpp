@@ -1,0 +1,203 @@
+// The main window: its construction, its tables, the document panel and status bar, and
+// the marks of the open document with the command state that follows them.
+#include "app/MainWindow.h"
+
+#include "app/QtPrompter.h"
+#include "app/QuitDialog.h"
+#include "app/SettingKeys.h"
+#include "documents/HeaderPanels.h"
+#include "editing/RowsFooter.h"
+#include "editing/RowsGrid.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace zvit {
+
+namespace {
+
+const char* const kProductTitle = "Звіт";
+const char* const kVersion = "2.08.000";
+const char* const kVendorLine = "Звіт 1ДФ, версія 2.08.000";
+
+}  // namespace
+
+MainWindow::MainWindow(ProgramFolder folder, const Clock& clock, Prompter* prompter, QWidget* parent)
+    : BaseWindow(parent), m_folder(std::move(folder)), m_clock(clock),
+      m_ownPrompter(prompter ? nullptr : std::make_unique<QtPrompter>(this)),
+      m_prompter(prompter ? prompter : m_ownPrompter.get()), m_database(clock), m_settings(m_folder.settingsFile()),
+      m_files(m_folder.dataFolder(), m_settings, clock, *m_prompter),
+      m_reactions(std::make_unique<RowReactions>(m_rows, m_names))
+{
+    setObjectName("TVoktF_DocumentForm");
+    setWindowTitle(QStringLiteral("%1 1ДФ %2").arg(QString::fromUtf8(kProductTitle), QString::fromUtf8(kVersion)));
+    setMinimumSize(412, 280);
+    setWindowIcon(QIcon::fromTheme("x-office-spreadsheet"));
+
+    m_handlers = makeHandlers();
+    m_commands = new MainCommands(this, m_handlers);
+    // No system menu here: "Поверх інших" sits in the window's own "Сервіс" menu.
+    addTopmostAction(m_commands->menu("N23"));
+
+    // The close bar stands after the programs bar while a document is open.
+    m_closeBar = new QToolBar(QStringLiteral("Panel_Close"), this);
+    m_closeBar->setObjectName("Panel_Close");
+    m_closeBar->setMovable(false);
+    auto* closeButton = new QPushButton(QStringLiteral("Закрити"), m_closeBar);
+    closeButton->setObjectName("Button1");
+    closeButton->setToolTip(QStringLiteral("Закрити поточний документ"));
+    connect(closeButton, &QPushButton::clicked, this, &MainWindow::closeDocument);
+    m_closeBar->addWidget(closeButton);
+    addToolBar(Qt::TopToolBarArea, m_closeBar);
+
+    buildDocumentPanel();
+    buildStatusBar();
+
+    const bool autoCalc = m_settings.readBool(keys::AutoCalc, true);
+    m_reactions->setAutoCalc(autoCalc);
+    m_commands->action("ToolButton15")->setChecked(autoCalc);
+    m_commands->setExtendedFunctions(m_settings.readBool(keys::ExtFunc, false));
+
+    m_marks = DocumentMarks{};
+    updateCommandState();
+    showDocumentPanels(false);
+
+    if (auto s = openTable(m_registry, "Card.dbf"); !s)
+        m_prompter->inform(Message::error(s.error().message));
+    if (auto s = openTable(m_persons, "PhysPersons.dbf"); !s)
+        m_prompter->inform(Message::error(s.error().message));
+    loadPersonNames();
+
+    m_reactions->setCallbacks({[this] { showRowCount(); }, [this] { markModified(); }});
+    m_reactions->setBenefitPairs([this] { return benefitPairs(); });
+    connect(m_header, &HeaderPanels::changed, this, &MainWindow::markModified);
+    connect(m_header, &HeaderPanels::reportTypeChanged, this, &MainWindow::changeReportType);
+    suspendRowReactions(true);
+    suspendRowReactions(false);
+
+    askQuit = [this] { return QuitDialog::ask(this); };
+}
+
+MainWindow::~MainWindow()
+{
+    m_rows.close();
+    m_persons.close();
+    m_registry.close();
+    m_organisation.close();
+}
+
+Status MainWindow::openTable(DbfCursor& cursor, const char* fileName)
+{
+    if (cursor.active())
+        return {};
+    auto opened = DbfCursor::open(m_database, m_folder.dataFolder(), fileName);
+    if (!opened)
+        return opened.error();
+    cursor = std::move(*opened);
+    return {};
+}
+
+void MainWindow::buildDocumentPanel()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName("ClientArea");
+    central->setAutoFillBackground(true);
+    QPalette grey = central->palette();
+    grey.setColor(QPalette::Window, palette().color(QPalette::Disabled, QPalette::Text));
+    central->setPalette(grey);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_documentPanel = new QWidget(central);
+    m_documentPanel->setObjectName("Panel2");
+    m_documentPanel->setAutoFillBackground(true);
+    m_documentPanel->setPalette(palette());
+    auto* docLayout = new QVBoxLayout(m_documentPanel);
+    docLayout->setContentsMargins(2, 2, 2, 2);
+    m_header = new HeaderPanels(m_clock, RowsGrid::systemDecimalSeparator(), m_documentPanel);
+    m_grid = new RowsGrid(*m_reactions, *m_prompter, m_documentPanel);
+    docLayout->addWidget(m_header->upperStrip());
+    docLayout->addWidget(m_grid, 1);
+    docLayout->addWidget(m_grid->footer());
+    docLayout->addWidget(m_header->lowerStrip());
+    layout->addWidget(m_documentPanel);
+    setCentralWidget(central);
+}
+
+void MainWindow::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("StatusBar1");
+    const int widths[4] = {220, 100, 100, 300};
+    for (int i = 0; i < 4; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setFixedWidth(widths[i]);
+        if (i == 3) {
+            panel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            panel->setText(QString::fromUtf8(kVendorLine));
+            bar->addPermanentWidget(panel);
+        } else {
+            bar->addWidget(panel);
+        }
+        m_statusPanels[i] = panel;
+    }
+}
+
+void MainWindow::showDocumentPanels(bool shown)
+{
+    m_documentPanel->setVisible(shown);
+    m_closeBar->setVisible(shown);
+}
+
+void MainWindow::setStatusPanels(const std::string& organisation, int quarter, int year)
+{
+    m_statusPanels[0]->setText(QStringLiteral("Підприємство: ") + QString::fromStdString(organisation));
+    m_statusPanels[1]->setText(QStringLiteral("Квартал: %1").arg(quarter));
+    m_statusPanels[2]->setText(QStringLiteral("Рік: %1").arg(year));
+}
+
+void MainWindow::updateCommandState()
+{
+    m_commands->updateCommandState(m_marks.open(), m_marks.modified);
+}
+
+void MainWindow::markModified()
+{
+    m_marks.modified = true;
+    updateCommandState();
+}
+
+void MainWindow::setDocumentOpen(int docId, int quarter, int year, const std::string& periodDate)
+{
+    m_marks.noDocument = false;
+    m_marks.modified = false;
+    m_marks.docId = docId;
+    m_marks.quarter = quarter;
+    m_marks.year = year;
+    m_marks.periodDate = periodDate;
+    showDocumentPanels(true);
+    updateCommandState();
+}
+
+void MainWindow::setModified(bool modified)
+{
+    m_marks.modified = modified;
+    updateCommandState();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    BaseWindow::showEvent(event);
+    if (!isMaximized())
+        QTimer::singleShot(0, this, [this] { showMaximized(); });
+}
+
+}  // namespace zvit

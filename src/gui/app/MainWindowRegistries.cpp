@@ -1,0 +1,83 @@
+// The main window's start-up and the windows over its tables: the document registry, the
+// organisation card and the persons registry.
+#include "app/MainWindow.h"
+
+#include "app/StartupChoice.h"
+#include "documents/DocumentRegistry.h"
+#include "documents/DocumentRegistryWindow.h"
+#include "documents/ListWindow.h"
+#include "org/OrganisationCardDialog.h"
+#include "org/PersonsRegistryWindow.h"
+
+namespace zvit {
+
+Status MainWindow::startUp()
+{
+    if (auto s = openTable(m_organisation, "Org.dbf"); !s)
+        return s;
+    m_organisation.first();
+    switch (chooseStartup(m_organisation.text("EDRPOU"), m_settings)) {
+    case StartupChoice::OrganisationCard:
+        showOrganisationCard();
+        break;
+    case StartupChoice::DocumentRegistry:
+        showRegistry();
+        break;
+    case StartupChoice::Nothing:
+        break;
+    }
+    return {};
+}
+
+void MainWindow::showRegistry()
+{
+    emit commandRun(QStringLiteral("showRegistry"));
+    if (saveDocument(true, true))
+        return;
+    for (auto [cursor, file] : {std::pair{&m_registry, "Card.dbf"}, std::pair{&m_organisation, "Org.dbf"},
+                                std::pair{&m_persons, "PhysPersons.dbf"}}) {
+        if (auto s = openTable(*cursor, file); !s) {
+            m_prompter->inform(Message::error(s.error().message));
+            return;
+        }
+    }
+    DocumentRegistry documents(m_database, m_files, m_settings, m_clock, *m_prompter);
+    ListWindow list(*m_prompter, this);
+    DocumentRegistryWindow window(
+        list, {m_database, documents, *m_prompter, m_clock, m_registry, m_organisation, m_persons, &m_rows});
+    int chosen = 0;
+    // The window closes itself before the document opens, so the registry is gone first.
+    window.openDocument = [&chosen](int docId) { chosen = docId; };
+    window.exec();
+    if (chosen > 0)
+        openDocument(chosen);
+}
+
+void MainWindow::showOrganisationCard()
+{
+    emit commandRun(QStringLiteral("showOrganisationCard"));
+    if (auto s = openTable(m_organisation, "Org.dbf"); !s) {
+        m_prompter->inform(Message::error(s.error().message));
+        return;
+    }
+    OrganisationCardDialog::editOrganisation(m_database, m_folder.dataFolder(), m_organisation, *m_prompter, this);
+}
+
+void MainWindow::showPersonsRegistry()
+{
+    emit commandRun(QStringLiteral("showPersonsRegistry"));
+    if (auto s = openTable(m_persons, "PhysPersons.dbf"); !s) {
+        m_prompter->inform(Message::error(s.error().message));
+        return;
+    }
+    ListWindow list(*m_prompter, this);
+    PersonsRegistryWindow::configure(list, m_persons, *m_prompter);
+    list.handlers().importPersons = [this] { notYetAvailable(QStringLiteral("Імпорт реєстру")); };
+    list.handlers().exportPersons = [this] { notYetAvailable(QStringLiteral("Експорт співробітників в файл")); };
+    list.handlers().importPersonsFromOtherSystems = [this] {
+        notYetAvailable(QStringLiteral("Імпорт з інших систем звітності"));
+    };
+    list.exec();
+}
+
+}  // namespace zvit
