@@ -33,54 +33,66 @@ Status checkValues(DbfCursor& file, const DbfCursor& rows)
 {
     const int npField = file.findField("NP");
     const auto& fields = file.fields();
+    // What each of the file's fields is checked as, and the rows' field it goes into, found once.
+    struct Check {
+        int field;
+        const DbfField* into;  // the rows' numeric field of the same name, if any
+    };
+    std::vector<Check> checks;
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        if (fields[f].kind == FieldKind::Character)
+            continue;
+        const int target = rows.findField(fields[f].name);
+        const DbfField* into = target >= 0 ? &rows.fields()[static_cast<std::size_t>(target)] : nullptr;
+        // A field no wider than the rows' one, in whole digits and decimals, always fits.
+        const DbfField& from = fields[f];
+        const bool alwaysFits = into && from.decimals <= into->decimals &&
+                                from.length - from.decimals <= into->length - into->decimals;
+        checks.push_back(Check{static_cast<int>(f), into && into->numeric() && !alwaysFits ? into : nullptr});
+    }
     std::string scratch;
     const int count = file.recordCount();
     for (int i = 0; i < count; ++i) {
         const RecordView record = file.recordAt(i);
-        const std::uint32_t recNo = file.recNoAt(i);
         bool isRow = true;
         if (npField >= 0) {
-            const DbfField& np = fields[static_cast<std::size_t>(npField)];
             const std::string_view stored = record.stored(npField);
             if (!field_codec::blank(stored)) {
                 const auto value = field_codec::scaled(stored, 0);
                 if (!value)
-                    return badValue(file, recNo, np, stored, "не є цілим числом");
+                    return badValue(file, file.recNoAt(i), fields[static_cast<std::size_t>(npField)], stored,
+                                    "не є цілим числом");
                 isRow = *value < tax_file::kFirstServiceNp;
             }
         }
         if (!isRow)
             continue;  // the service records are not imported
-        for (std::size_t f = 0; f < fields.size(); ++f) {
-            const DbfField& field = fields[f];
-            const std::string_view stored = record.stored(static_cast<int>(f));
-            if (field.kind == FieldKind::Character || field_codec::blank(stored))
+        for (const Check& check : checks) {
+            const DbfField& field = fields[static_cast<std::size_t>(check.field)];
+            const std::string_view stored = record.stored(check.field);
+            if (field_codec::blank(stored))
                 continue;
             if (field.kind == FieldKind::Date) {
                 const auto date = field_codec::date(stored);
                 if (!date || !date->valid())
-                    return badValue(file, recNo, field, stored, "не є датою");
+                    return badValue(file, file.recNoAt(i), field, stored, "не є датою");
                 continue;
             }
             if (field.kind == FieldKind::Logical) {
                 if (!field_codec::logical(stored))
-                    return badValue(file, recNo, field, stored, "не є логічним значенням");
+                    return badValue(file, file.recNoAt(i), field, stored, "не є логічним значенням");
                 continue;
             }
             const auto value = field_codec::scaled(stored, field.decimals);
             if (!value)
-                return badValue(file, recNo, field, stored, "не є числом");
+                return badValue(file, file.recNoAt(i), field, stored, "не є числом");
             // It must also fit the rows' field of the same name, as the copy will write it.
-            const int target = rows.findField(field.name);
-            if (target < 0)
-                continue;
-            const DbfField& into = rows.fields()[static_cast<std::size_t>(target)];
-            if (into.numeric()) {
-                scratch.assign(static_cast<std::size_t>(into.length), ' ');
-                if (!field_codec::putScaled(scratch.data(), into, *value, field.decimals))
-                    return badValue(file, recNo, field, stored,
-                                    ("не вміщується в поле " + into.name + " документа (" +
-                                     std::to_string(into.length) + " знаків)")
+            if (check.into) {
+                scratch.assign(static_cast<std::size_t>(check.into->length), ' ');
+                if (!field_codec::putScaled(scratch.data(), *check.into, *value, field.decimals))
+                    return badValue(file, file.recNoAt(i), field, stored,
+                                    ("не вміщується в поле " + check.into->name + " документа (" +
+                                     std::to_string(check.into->length) + " знаків)")
                                         .c_str());
             }
         }

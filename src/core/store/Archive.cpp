@@ -3,6 +3,7 @@
 #include "store/FolderLock.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -11,6 +12,7 @@
 #include <new>
 #include <optional>
 #include <sys/stat.h>
+#include <utility>
 #include <unistd.h>
 #include <zip.h>
 
@@ -106,6 +108,27 @@ void syncFolder(const fs::path& path)
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+// The archive file in a block of malloc'd memory, with its size, for the library to own.
+Result<std::pair<void*, std::size_t>> readIntoBlock(const fs::path& path, std::size_t size)
+{
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in)
+        return readError(errno, "Не вдалося прочитати архів", path);
+    void* block = std::malloc(size > 0 ? size : 1);
+    if (!block) {
+        std::fclose(in);
+        throw std::bad_alloc();
+    }
+    const std::size_t read = std::fread(block, 1, size, in);
+    const bool failed = std::ferror(in) != 0 || read != size;
+    std::fclose(in);
+    if (failed) {
+        std::free(block);
+        return makeError(ErrorCode::Io, "Помилка читання архіву " + displayPath(path));
+    }
+    return std::pair<void*, std::size_t>(block, size);
 }
 
 Result<ZipHandle> openArchive(const fs::path& path, int flags)
@@ -243,14 +266,11 @@ Status Archive::edit(const Changes& changes)
     void* original = nullptr;
     std::size_t originalSize = 0;
     if (exists) {
-        auto bytes = readWholeFile(m_path);
-        if (!bytes)
-            return bytes.error();
-        originalSize = bytes->size();
-        original = std::malloc(originalSize);
-        if (!original)
-            throw std::bad_alloc();
-        std::memcpy(original, bytes->data(), originalSize);
+        auto read = readIntoBlock(m_path, static_cast<std::size_t>(info.st_size));
+        if (!read)
+            return read.error();
+        original = read->first;
+        originalSize = read->second;
     }
     zip_error_t error;
     zip_error_init(&error);
@@ -290,18 +310,24 @@ Status Archive::edit(const Changes& changes)
     if (zip_source_is_deleted(source))
         return removeFileIfExists(m_path);
 
-    std::string written;
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_source_stat(source, &st) != 0 || zip_source_open(source) != 0)
+    // Straight from the library's memory to the temporary file.
+    if (zip_source_open(source) != 0)
         return commitError(zip_source_error(source), m_path);
-    written.resize(static_cast<std::size_t>(st.size));
-    const zip_int64_t read = zip_source_read(source, written.data(), st.size);
+    Status written = writeFileAtomically(m_path, [&](std::FILE* out) -> Status {
+        char buffer[1 << 16];
+        for (;;) {
+            const zip_int64_t n = zip_source_read(source, buffer, sizeof buffer);
+            if (n < 0)
+                return commitError(zip_source_error(source), m_path);
+            if (n == 0)
+                return {};
+            if (std::fwrite(buffer, 1, static_cast<std::size_t>(n), out) != static_cast<std::size_t>(n))
+                return ioError(errno, "Не вдалося записати архів", m_path);
+        }
+    });
     zip_source_close(source);
-    if (read != static_cast<zip_int64_t>(st.size))
-        return commitError(zip_source_error(source), m_path);
-    if (auto s = writeFileAtomically(m_path, written); !s)
-        return s;
+    if (!written)
+        return written;
     if (exists)
         ::chmod(m_path.c_str(), info.st_mode & 07777);
     syncFolder(m_path);
