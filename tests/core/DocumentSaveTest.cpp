@@ -170,6 +170,9 @@ TEST_F(DocumentSaveTest, ASaveOverWhatAnotherProgramSavedMeanwhileAsksFirst)
     // The other program's rows stay as a version; saving again asks nothing.
     EXPECT_EQ(entries(), (std::vector<std::string>{"7.2", "7.3", "7.dbf"}));
     ASSERT_TRUE(saveDocument(card, rows, files, request).ok());
+    // Rows removed from the archive meanwhile lose nothing when stored again: no question.
+    ASSERT_TRUE(other.RemoveRowsFile(7).ok());
+    ASSERT_TRUE(saveDocument(card, rows, files, request).ok());
     EXPECT_TRUE(prompter.ok()) << prompter.report();
 }
 

@@ -81,8 +81,9 @@ Status RowsFiles::StoreRowsFile(int docId, bool deleteAfter)
 
 Status RowsFiles::confirmReplacing(int docId, const std::optional<ArchiveEntry>& current)
 {
+    // Only rows another program stored would be lost; an entry gone meanwhile loses nothing.
     const auto seen = m_seen.find(docId);
-    if (seen == m_seen.end() || sameEntry(seen->second, current))
+    if (seen == m_seen.end() || !current || sameEntry(seen->second, current))
         return {};
     const Message question = Message::question(
         "Збереження даних",

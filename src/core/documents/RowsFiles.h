@@ -20,9 +20,9 @@ namespace zvit {
 //
 // Every change takes the data folder's lock (FolderLock) for its duration. The object
 // remembers, per document, the current entry it last took out or stored: a store that
-// finds the entry changed since (another copy of the program saved the document
+// finds another entry there since (another copy of the program saved the document
 // meanwhile) asks before it replaces it, and the answer No gives ErrorCode::Cancelled,
-// nothing stored. Keep one object for as long as documents are open.
+// nothing stored. An entry that is gone since is simply stored again. Keep one object for as long as documents are open.
 //
 // Errors come back as values for the caller to show; a full disk while creating a rows
 // file is shown here, and the question above is asked here, through the Prompter.
