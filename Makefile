@@ -70,10 +70,22 @@ fuzz: deps
 	mkdir -p build-fuzz/corpus && build-fuzz/fuzz/dbf_reader_fuzz build-fuzz/corpus fuzz/corpus -max_total_time=$(FUZZ_SECONDS)
 
 # The core and command-line tests under the address and undefined-behaviour sanitizers.
+# The first report stops the program that made it, and every report is also written to
+# a file: a command-line test that expects its program to fail would otherwise pass over
+# one, so the run fails when any report was written and prints them all.
+SANITIZER_LOGS := $(abspath build-asan/sanitizer-reports)
 sanitize: deps
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZVIT_SANITIZE=ON -DZVIT_BUILD_GUI=OFF -DZVIT_BUILD_BENCH=OFF
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZVIT_SANITIZE=ON -DZVIT_BUILD_GUI=OFF -DZVIT_BUILD_BENCH=OFF $(CMAKE_LAUNCHER)
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS)
+	rm -rf $(SANITIZER_LOGS) && mkdir -p $(SANITIZER_LOGS)
+	cd build-asan && \
+	ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:log_path=$(SANITIZER_LOGS)/asan \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$(SANITIZER_LOGS)/ubsan \
+	ctest --output-on-failure -j $(JOBS); status=$$?; \
+	if [ -n "$$(ls -A $(SANITIZER_LOGS))" ]; then \
+		for f in $(SANITIZER_LOGS)/*; do echo "==== $$f"; cat "$$f"; done; \
+		echo "sanitizer reports were written (above)"; exit 1; \
+	fi; exit $$status
 
 format:
 	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -7,7 +7,7 @@ namespace zvit {
 int runArchive(CliContext& context, const CliArgs& args)
 {
     if (args.size() != 1 || args[0] != "list")
-        return context.fail("usage: archive list");
+        return context.fail("використання: archive list");
     const Archive archive(context.folder.dataFolder() / "1DFData", context.clock);
     const auto entries = archive.list();
     if (!entries)

@@ -1,6 +1,7 @@
 #include "CliApp.h"
 
 #include "CliCommands.h"
+#include "store/FolderLock.h"
 
 #include <cstdlib>
 #include <optional>
@@ -11,7 +12,7 @@ namespace {
 
 void printUsage(std::ostream& out)
 {
-    out << "usage: zvit1df-cli [--home DIR] [--yes] COMMAND ...\n"
+    out << "використання: zvit1df-cli [--home DIR] [--yes] COMMAND ...\n"
            "  --home DIR   work on the program folder DIR (also ZVIT1DF_HOME); default: the executable's folder\n"
            "  --yes        answer Yes to every question (otherwise each question takes its default)\n"
            "commands:\n";
@@ -36,7 +37,7 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err)
         const std::string arg = argv[i];
         if (words.empty() && arg == "--home") {
             if (i + 1 >= argc) {
-                err << "zvit1df-cli: --home needs a folder\n";
+                err << "zvit1df-cli: після --home потрібна папка\n";
                 return 2;
             }
             home = fs::path(argv[++i]);
@@ -61,7 +62,7 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err)
             command = &c;
     }
     if (!command) {
-        err << "zvit1df-cli: unknown command \"" << words.front() << "\"\n";
+        err << "zvit1df-cli: невідома команда \"" << words.front() << "\"\n";
         printUsage(err);
         return 2;
     }
@@ -74,6 +75,15 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err)
             return context.fail(s.error().message);
     }
     const CliArgs args(words.begin() + 1, words.end());
+    // The whole command under the data folder's lock, taken before any table is read.
+    std::optional<FolderLock> lock;
+    if (command->needsProgramFolder && command->name != "settings") {
+        const fs::path data = context.folder.dataFolder();
+        auto taken = onlyReadsData(command->name, args) ? FolderLock::shared(data) : FolderLock::exclusive(data);
+        if (!taken)
+            return context.fail(taken.error().message);
+        lock.emplace(std::move(*taken));
+    }
     try {
         return command->run(context, args);
     } catch (const std::exception& e) {

@@ -70,4 +70,20 @@ const std::vector<CliCommand>& cliCommands()
     return commands;
 }
 
+bool onlyReadsData(std::string_view command, const CliArgs& args)
+{
+    const std::string_view first = args.empty() ? std::string_view() : std::string_view(args.front());
+    if (command == "tables")
+        return true;
+    if (command == "archive" || command == "docs" || command == "inspections")
+        return first == "list";
+    if (command == "persons")
+        return first == "list" || first == "export";
+    if (command == "org")
+        return first == "show";
+    if (command == "doc")
+        return first == "info" || first == "versions";
+    return false;
+}
+
 }  // namespace zvit

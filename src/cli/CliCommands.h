@@ -17,6 +17,11 @@ struct CliCommand {
 // Every command of the command line; each group of commands lives in its own file.
 const std::vector<CliCommand>& cliCommands();
 
+// Whether a command only reads the data folder (it then holds the folder's lock shared;
+// every other command of the program folder holds it exclusively from start to end, and
+// settings are not under it).
+bool onlyReadsData(std::string_view command, const CliArgs& args);
+
 int runInit(CliContext& context, const CliArgs& args);
 int runTables(CliContext& context, const CliArgs& args);
 int runSettings(CliContext& context, const CliArgs& args);

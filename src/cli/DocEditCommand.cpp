@@ -128,7 +128,7 @@ int runDocEdit(CliContext& context, const CliArgs& args)
                       (word == "sort" && n == 3) || (word == "select" && n >= 2);
     if (!isDocEditCommand(word) || !fits)
         return context.fail(kUsage);
-    auto docId = parseIntArgument("DOCID", words[1], 1, std::numeric_limits<int>::max());
+    auto docId = parseWholeNumber(words[1], kDocIdArg);
     if (!docId)
         return context.fail(docId.error().message);
     OpenedDocument doc(context);

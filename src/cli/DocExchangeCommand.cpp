@@ -11,20 +11,18 @@
 #include "exchange/TaxFileImport.h"
 #include "org/TaxInspTexts.h"
 
-#include <limits>
-
 namespace zvit {
 
 namespace {
 
 const char* const kUsage =
-    "usage: doc export DOCID --to DIR | doc import FILE --year Y --quarter Q | doc package DOCID --to DIR";
+    "використання: doc export DOCID --to DIR | doc import FILE --year Y --quarter Q | doc package DOCID --to DIR";
 
 int exportDocument(CliContext& context, const CliArgs& args)
 {
     if (args[2] != "--to")
         return context.fail(kUsage);
-    const auto docId = parseIntArgument("DOCID", args[1], 1, std::numeric_limits<int>::max());
+    const auto docId = parseWholeNumber(args[1], kDocIdArg);
     if (!docId)
         return context.fail(docId.error().message);
     const fs::path folder = args[3];
@@ -33,7 +31,7 @@ int exportDocument(CliContext& context, const CliArgs& args)
         return context.fail("теки " + folder.string() + " немає");
 
     OpenedDocument doc(context);
-    if (auto s = doc.open(*docId); !s)
+    if (auto s = doc.open(static_cast<int>(*docId)); !s)
         return context.fail(s.error().message);
     DbfCursor inspections;
     TaxInspTexts texts(context.database, context.folder.dataFolder(), inspections);
@@ -68,7 +66,7 @@ int writeDocumentPackage(CliContext& context, const CliArgs& args)
 {
     if (args[2] != "--to")
         return context.fail(kUsage);
-    const auto docId = parseIntArgument("DOCID", args[1], 1, std::numeric_limits<int>::max());
+    const auto docId = parseWholeNumber(args[1], kDocIdArg);
     if (!docId)
         return context.fail(docId.error().message);
     const fs::path folder = args[3];
@@ -77,9 +75,9 @@ int writeDocumentPackage(CliContext& context, const CliArgs& args)
         return context.fail("теки " + folder.string() + " немає");
 
     OpenedDocument doc(context);
-    if (auto s = doc.open(*docId); !s)
+    if (auto s = doc.open(static_cast<int>(*docId)); !s)
         return context.fail(s.error().message);
-    const PackageRequest request{*docId, fs::absolute(folder), context.clock.now().date};
+    const PackageRequest request{static_cast<int>(*docId), fs::absolute(folder), context.clock.now().date};
     const auto file = writePackage(doc.org(), doc.card(), doc.rows(), request, context.prompter);
     if (!file)
         return context.fail(file.error().message);
@@ -93,11 +91,11 @@ int importFile(CliContext& context, const CliArgs& args)
     for (std::size_t i = 2; i + 1 < args.size(); i += 2) {
         if (args[i] != "--year" && args[i] != "--quarter")
             return context.fail(kUsage);
-        const auto n =
-            parseIntArgument(args[i], args[i + 1], std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-        if (!n)
-            return context.fail(n.error().message);
-        (args[i] == "--year" ? year : quarter) = *n;
+        const bool isYear = args[i] == "--year";
+        const auto number = parseWholeNumber(args[i + 1], isYear ? kYearArg : kQuarterArg);
+        if (!number)
+            return context.fail(number.error().message);
+        (isYear ? year : quarter) = *number;
     }
     if (!year || !quarter)
         return context.fail(kUsage);

@@ -34,9 +34,11 @@ std::optional<PrintArgs> parseArgs(const CliArgs& args, std::string& problem)
     const std::size_t fileAt = pdf ? 3 : 2;
     if (args.size() < fileAt + 1 || (pdf && args[2] != "--pdf"))
         return std::nullopt;
-    const auto docId = parseWholeNumber(args[1]);
-    if (!docId || *docId <= 0)
+    const auto docId = parseWholeNumber(args[1], kDocIdArg);
+    if (!docId) {
+        problem = docId.error().message;
         return std::nullopt;
+    }
     PrintArgs parsed{static_cast<int>(*docId), fs::absolute(args[fileAt]), std::nullopt};
     const std::size_t rest = fileAt + 1;
     if (args.size() == rest + 2 && args[rest] == "--date") {
@@ -76,6 +78,7 @@ int runDocPrint(CliContext& context, const CliArgs& args)
     PrintPreparationRequest request;
     request.docId = parsed->docId;
     request.dataFolder = context.folder.dataFolder();
+    request.rowsFile = doc.rowsFile();
     request.templateFile = context.folder.reportTemplate();
     // The print cursor goes before the document, whose end takes the loose rows file away.
     DbfCursor printRows;

@@ -7,7 +7,6 @@
 #include "documents/HeaderRefresh.h"
 #include "org/TaxInspTexts.h"
 
-#include <limits>
 #include <map>
 
 namespace zvit {
@@ -141,29 +140,31 @@ bool isDocRowsCommand(std::string_view word)
 int runDocRows(CliContext& context, const CliArgs& args)
 {
     const std::string word = args.empty() ? std::string() : args[0];
-    const auto docId = args.size() >= 2 ? parseWholeNumber(args[1]) : std::nullopt;
     const bool fits = (word == "rows" && args.size() == 2) || (word == "recalc" && args.size() == 2) ||
                       (word == "add" && args.size() >= 3) || (word == "header" && args.size() >= 3) ||
                       (word == "set" && args.size() >= 4);
-    if (!isDocRowsCommand(word) || !fits || !docId)
-        return context.fail("usage: doc rows DOCID | doc add DOCID FIELD=TEXT ... | doc set DOCID ROW FIELD=TEXT ... "
+    if (!isDocRowsCommand(word) || !fits)
+        return context.fail("використання: doc rows DOCID | doc add DOCID FIELD=TEXT ... | doc set DOCID ROW FIELD=TEXT ... "
                             "| doc header DOCID KEY=VALUE ... | doc recalc DOCID");
-    const auto id = parseIntArgument("DOCID", args[1], 1, std::numeric_limits<int>::max());
-    if (!id)
-        return context.fail(id.error().message);
+    const auto docId = parseWholeNumber(args[1], kDocIdArg);
+    if (!docId)
+        return context.fail(docId.error().message);
+    std::optional<long long> row;
+    if (word == "set") {
+        auto number = parseWholeNumber(args[2], kRowArg);
+        if (!number)
+            return context.fail(number.error().message);
+        row = *number;
+    }
     OpenedDocument doc(context);
-    if (auto s = doc.open(*id); !s)
+    if (auto s = doc.open(static_cast<int>(*docId)); !s)
         return context.fail(s.error().message);
     if (word == "rows")
         return printRows(context, doc);
     if (word == "add")
         return writeRow(context, doc, -1, CliArgs(args.begin() + 2, args.end()));
-    if (word == "set") {
-        const auto row = parseIntArgument("ROW", args[2], 1, std::numeric_limits<int>::max());
-        if (!row)
-            return context.fail(row.error().message);
-        return writeRow(context, doc, *row - 1, CliArgs(args.begin() + 3, args.end()));
-    }
+    if (word == "set")
+        return writeRow(context, doc, static_cast<int>(*row - 1), CliArgs(args.begin() + 3, args.end()));
     if (word == "header")
         return writeHeaderValues(context, doc, CliArgs(args.begin() + 2, args.end()));
     return recalc(context, doc);

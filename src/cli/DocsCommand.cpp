@@ -6,16 +6,15 @@
 #include "store/DbfCursor.h"
 
 #include <iterator>
-#include <limits>
 #include <optional>
 
 namespace zvit {
 
 namespace {
 
-const char* const kDocsUsage = "usage: docs list [--quarter Q]";
+const char* const kDocsUsage = "використання: docs list [--quarter Q]";
 const char* const kDocUsage =
-    "usage: doc create --year Y --quarter Q [--persons] [--passport] | doc copy DOCID --year Y --quarter Q | "
+    "використання: doc create --year Y --quarter Q [--persons] [--passport] | doc copy DOCID --year Y --quarter Q | "
     "doc delete DOCID | doc info DOCID | doc versions DOCID | doc make-current DOCID VERSION";
 
 // The registry's operations over the program folder, with the registry table open.
@@ -38,8 +37,10 @@ struct Registry {
     // Puts the registry on the document; the message names it when it is not there.
     Status locate(const std::string& word)
     {
-        const auto docId = parseWholeNumber(word);
-        if (docId && *docId > 0 && card.locate("DOCID", FieldValue(*docId)))
+        const auto docId = parseWholeNumber(word, kDocIdArg);
+        if (!docId)
+            return docId.error();
+        if (card.locate("DOCID", FieldValue(*docId)))
             return {};
         return makeError(ErrorCode::NotFound, "у реєстрі документів немає документа " + word);
     }
@@ -62,28 +63,29 @@ struct PeriodArgs {
     bool persons = false, passport = false;
 };
 
-// The usage text, or the range message naming the argument.
+// Words that do not fit give the usage; a number out of its bounds gives its own message.
 Result<PeriodArgs> parsePeriod(const CliArgs& args, std::size_t from, bool personsAllowed)
 {
+    const Error usage = makeError(ErrorCode::Invalid, kDocUsage);
     PeriodArgs p;
     for (std::size_t i = from; i < args.size(); ++i) {
         const std::string& a = args[i];
         if ((a == "--year" || a == "--quarter") && i + 1 < args.size()) {
-            const auto n =
-                parseIntArgument(a, args[++i], std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-            if (!n)
-                return n.error();
-            (a == "--year" ? p.year : p.quarter) = *n;
+            const bool isYear = a == "--year";
+            const auto number = parseWholeNumber(args[++i], isYear ? kYearArg : kQuarterArg);
+            if (!number)
+                return number.error();
+            (isYear ? p.year : p.quarter) = static_cast<int>(*number);
         } else if (personsAllowed && a == "--persons") {
             p.persons = true;
         } else if (personsAllowed && a == "--passport") {
             p.passport = true;
         } else {
-            return makeError(ErrorCode::Invalid, kDocUsage);
+            return usage;
         }
     }
     if (!p.year || !p.quarter)
-        return makeError(ErrorCode::Invalid, kDocUsage);
+        return usage;
     return p;
 }
 
@@ -158,10 +160,10 @@ int info(Registry& r, const CliArgs& args)
 
 int versions(Registry& r, const CliArgs& args)
 {
-    const auto docId = parseIntArgument("DOCID", args[1], 1, std::numeric_limits<int>::max());
+    const auto docId = parseWholeNumber(args[1], kDocIdArg);
     if (!docId)
         return r.context.fail(docId.error().message);
-    const auto listing = r.registry.versions(*docId);
+    const auto listing = r.registry.versions(static_cast<int>(*docId));
     if (!listing)
         return r.context.fail(listing.error().message);
     for (const auto& row : listing->rows) {
@@ -174,10 +176,10 @@ int versions(Registry& r, const CliArgs& args)
 
 int makeCurrent(Registry& r, const CliArgs& args)
 {
-    const auto docId = parseIntArgument("DOCID", args[1], 1, std::numeric_limits<int>::max());
+    const auto docId = parseWholeNumber(args[1], kDocIdArg);
     if (!docId)
         return r.context.fail(docId.error().message);
-    const auto entry = r.registry.versionEntry(*docId, args[2]);
+    const auto entry = r.registry.versionEntry(static_cast<int>(*docId), args[2]);
     if (!entry)
         return r.context.fail(entry.error().message);
     if (auto s = r.registry.makeCurrent(*docId, *entry); !s)
@@ -190,10 +192,15 @@ int makeCurrent(Registry& r, const CliArgs& args)
 int runDocs(CliContext& context, const CliArgs& args)
 {
     std::optional<long long> quarter;
-    if (args.size() == 3 && args[0] == "list" && args[1] == "--quarter")
-        quarter = parseWholeNumber(args[2]);
-    if (args.empty() || args[0] != "list" || (args.size() != 1 && !quarter))
+    const bool byQuarter = args.size() == 3 && args[0] == "list" && args[1] == "--quarter";
+    if (args.empty() || args[0] != "list" || (args.size() != 1 && !byQuarter))
         return context.fail(kDocsUsage);
+    if (byQuarter) {
+        const auto number = parseWholeNumber(args[2], kQuarterArg);
+        if (!number)
+            return context.fail(number.error().message);
+        quarter = *number;
+    }
     Registry r(context);
     if (auto s = r.openCard(); !s)
         return context.fail(s.error().message);

@@ -1,6 +1,6 @@
 #include "FieldArgs.h"
 
-#include "common/CodePage.h"
+#include "common/StoredText.h"
 #include "store/DbfCursor.h"
 #include "store/DbfError.h"
 
@@ -31,16 +31,21 @@ std::optional<long long> parseWholeNumber(std::string_view text)
     return value;
 }
 
-Result<int> parseIntArgument(std::string_view name, std::string_view text, int lowest, int highest)
+Result<long long> parseWholeNumber(std::string_view text, const WholeArg& arg)
 {
-    long long value = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ptr != text.data() + text.size() || (ec != std::errc() && ec != std::errc::result_out_of_range))
-        return makeError(ErrorCode::Invalid, std::string(name) + ": \"" + std::string(text) + "\" не є цілим числом");
-    if (ec == std::errc::result_out_of_range || value < lowest || value > highest)
-        return makeError(ErrorCode::Invalid, std::string(name) + ": " + std::string(text) + " поза межами " +
-                                                 std::to_string(lowest) + ".." + std::to_string(highest));
-    return static_cast<int>(value);
+    const std::string name(arg.name);
+    std::string_view digits = text;
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+        digits.remove_prefix(1);
+    const bool allDigits =
+        !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!allDigits || (!text.empty() && text.front() == '+'))
+        return makeError(ErrorCode::Conversion, name + ": \"" + std::string(text) + "\" не є цілим числом");
+    const auto value = parseWholeNumber(text);
+    if (!value || *value < arg.low || *value > arg.high)
+        return makeError(ErrorCode::Invalid, name + ": " + std::string(text) + " поза межами " +
+                                                 std::to_string(arg.low) + ".." + std::to_string(arg.high));
+    return *value;
 }
 
 Result<std::vector<int>> parseRowList(std::string_view text, int rowCount)
@@ -60,19 +65,20 @@ Result<std::vector<int>> parseRowList(std::string_view text, int rowCount)
         if (part.empty())
             return makeError(ErrorCode::Invalid, "ROWS: порожня частина в \"" + std::string(text) + "\"");
         const std::size_t dash = part.find('-', 1);
-        auto from = parseIntArgument("ROWS", part.substr(0, dash), 1, rowCount);
+        const WholeArg rows{"ROWS", 1, rowCount};
+        auto from = parseWholeNumber(part.substr(0, dash), rows);
         if (!from)
             return from.error();
-        int to = *from;
+        auto to = static_cast<int>(*from);
         if (dash != std::string_view::npos) {
-            auto end = parseIntArgument("ROWS", part.substr(dash + 1), 1, rowCount);
+            auto end = parseWholeNumber(part.substr(dash + 1), rows);
             if (!end)
                 return end.error();
             if (*end < *from)
                 return makeError(ErrorCode::Invalid, "ROWS: проміжок " + std::string(part) + " іде у зворотному порядку");
-            to = *end;
+            to = static_cast<int>(*end);
         }
-        for (int row = *from; row <= to; ++row)
+        for (auto row = static_cast<int>(*from); row <= to; ++row)
             positions.push_back(row - 1);
         if (comma == std::string_view::npos)
             break;
@@ -110,11 +116,8 @@ Result<std::string> writeFieldArg(DbfCursor& cursor, const FieldArg& arg, const 
         return field.name;
     }
     if (field.kind == FieldKind::Character) {
-        if (!fitsCp1251(arg.value))
-            return makeError(ErrorCode::Invalid, field.name + ": символи поза кодуванням Windows-1251");
-        if (static_cast<int>(utf8ToCp1251(arg.value).size()) > field.length)
-            return makeError(ErrorCode::Invalid,
-                             field.name + ": не більше " + std::to_string(field.length) + " символів");
+        if (auto refusal = storedTextRefusal(field.name, arg.value, static_cast<std::size_t>(field.length)))
+            return makeError(ErrorCode::Invalid, *refusal);
         cursor.setText(index, arg.value);
         return field.name;
     }

@@ -35,12 +35,30 @@ Result<std::string> writeFieldArg(DbfCursor& cursor, const FieldArg& arg, const 
 // record with its physical number; values quoted where they need it.
 void printCsv(std::ostream& out, DbfCursor& cursor);
 
-// A whole number with nothing around it.
+// A whole number with nothing around it, as wide as long long; nothing when it is none or
+// does not fit. For a number that is narrowed afterwards use the ranged form below.
 std::optional<long long> parseWholeNumber(std::string_view text);
 
-// A whole-number argument that must lie in [lowest, highest] (checked before the caller
-// narrows it); the error names the argument: "DOCID: ...".
-Result<int> parseIntArgument(std::string_view name, std::string_view text, int lowest, int highest);
+// What a whole-number argument of the command line may be: its name as the messages give
+// it and its bounds, both included.
+struct WholeArg {
+    std::string_view name;
+    long long low;
+    long long high;
+};
+
+// The arguments that name or count things the program keeps in 32 bits or less.
+inline constexpr WholeArg kDocIdArg{"DOCID", 1, 2147483647};
+inline constexpr WholeArg kYearArg{"--year", 1, 9999};
+inline constexpr WholeArg kQuarterArg{"--quarter", 1, 4};
+inline constexpr WholeArg kRowArg{"ROW", 1, 2147483647};
+inline constexpr WholeArg kRecNoArg{"RECNO", 1, 2147483647};
+
+// A whole number argument read and checked against its bounds before anyone narrows it:
+// ErrorCode::Conversion naming the argument for a text that is no whole number,
+// ErrorCode::Invalid naming it and its bounds for one outside them (a number too long for
+// any integer included), so 4294967297 never becomes 1.
+Result<long long> parseWholeNumber(std::string_view text, const WholeArg& arg);
 
 // ROWS of the row commands: "all", or row numbers from 1 and ranges joined by commas
 // ("1,3,5-9"). Gives 0-based positions in the order of the rows, each once; a number

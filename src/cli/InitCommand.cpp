@@ -5,7 +5,7 @@ namespace zvit {
 int runInit(CliContext& context, const CliArgs& args)
 {
     if (args.size() != 1)
-        return context.fail("usage: init DIR");
+        return context.fail("використання: init DIR");
     // The pristine shipped data lies beside the executables' folder.
     const fs::path shipped = ProgramFolder::executableFolder().parent_path() / "share" / "zvit1df";
     if (auto s = ProgramFolder::layOut(shipped, args[0]); !s)

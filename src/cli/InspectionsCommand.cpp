@@ -37,7 +37,7 @@ int runInspections(CliContext& context, const CliArgs& args)
     const bool isList = args.size() == 1 && args[0] == "list";
     const bool isAdd = args.size() >= 2 && args[0] == "add";
     if (!isList && !isAdd)
-        return context.fail("usage: inspections list | inspections add NUM=... C_STI=... NAME=...");
+        return context.fail("використання: inspections list | inspections add NUM=... C_STI=... NAME=...");
     auto inspections = DbfCursor::open(context.database, context.folder.dataFolder(), "HBTaxInsp.dbf");
     if (!inspections)
         return context.fail(inspections.error().message);

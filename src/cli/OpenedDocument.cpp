@@ -16,8 +16,8 @@ OpenedDocument::~OpenedDocument()
 {
     // The archive holds the rows between uses.
     m_rows.close();
-    if (m_docId > 0 && !m_saveFailed)
-        (void)removeFileIfExists(m_files.rowsFile(m_docId));
+    if (!m_rowsFile.empty())
+        (void)removeFileIfExists(m_rowsFile);
 }
 
 Status OpenedDocument::open(int docId)
@@ -30,12 +30,15 @@ Status OpenedDocument::open(int docId)
     if (!m_card.locate("DOCID", static_cast<long long>(docId)))
         return makeError(ErrorCode::NotFound, "Документ " + std::to_string(docId) + " не знайдено в реєстрі");
     m_docId = docId;
-    if (auto s = m_files.takeOut(docId); !s)
+    m_rowsFile = temporarySibling(m_files.rowsFile(docId));
+    if (auto s = m_files.takeOutTo(docId, m_rowsFile); !s)
         return s;
-    auto rows = DbfCursor::open(m_context.database, data, std::to_string(docId) + ".dbf");
+    auto rows = DbfCursor::open(m_context.database, data, m_rowsFile.filename().string());
     if (!rows)
         return rows.error();
     m_rows = std::move(*rows);
+    if (auto mended = mendRegistryTotals(m_card, m_rows.table(), docId, data); !mended)
+        return mended.error();
     auto org = DbfCursor::open(m_context.database, data, "Org.dbf");
     if (!org)
         return org.error();
@@ -84,9 +87,7 @@ Status OpenedDocument::save()
     request.totals = m_reactions.totals();
     request.stamp = SaveStamp{m_context.clock.now().date, m_org.text("EDRPOU"), m_reactions.autoCalc(), '.'};
     request.deleteLooseFile = true;
-    Status saved = saveDocument(m_card, m_rows, m_files, request);
-    m_saveFailed = !saved.ok();
-    return saved;
+    return saveDocument(m_card, m_rows, m_files, request);
 }
 
 }  // namespace zvit

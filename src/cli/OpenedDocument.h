@@ -13,9 +13,10 @@
 namespace zvit {
 
 // An open document of the command line, as the main window opens one: its registry
-// record, its rows taken out of the archive, its header and row reactions. The loose
-// rows file is removed again when the object goes, unless a save failed and the loose
-// file is the only place the change is.
+// record, its rows taken out of the archive, its header and row reactions. The rows are
+// taken out into a file of its own under a temporary name, never into the loose rows file
+// a window may have open, and that file is removed again when the object goes. Opening
+// mends registry totals that do not match the rows.
 class OpenedDocument {
 public:
     explicit OpenedDocument(CliContext& context);
@@ -28,6 +29,8 @@ public:
     Status save();
 
     int docId() const { return m_docId; }
+    // The file the rows were taken out into.
+    const fs::path& rowsFile() const { return m_rowsFile; }
     DbfCursor& rows() { return m_rows; }
     DbfCursor& card() { return m_card; }
     DbfCursor& org() { return m_org; }
@@ -48,7 +51,7 @@ private:
     RowReactions m_reactions;
     HeaderValues m_header;
     int m_docId = 0;
-    bool m_saveFailed = false;
+    fs::path m_rowsFile;
 };
 
 }  // namespace zvit

@@ -84,7 +84,7 @@ int runOrg(CliContext& context, const CliArgs& args)
     const bool isShow = args.size() == 1 && args[0] == "show";
     const bool isSet = args.size() >= 2 && args[0] == "set";
     if (!isShow && !isSet)
-        return context.fail("usage: org show | org set FIELD=VALUE ...");
+        return context.fail("використання: org show | org set FIELD=VALUE ...");
     auto org = DbfCursor::open(context.database, context.folder.dataFolder(), "Org.dbf");
     if (!org)
         return context.fail(org.error().message);

@@ -11,13 +11,12 @@
 #include "org/PersonsRegistry.h"
 #include "store/DbfCursor.h"
 
-#include <limits>
 
 namespace zvit {
 
 namespace {
 
-const char* const kUsage = "usage: persons list | persons add FIELD=VALUE ... | persons delete RECNO | "
+const char* const kUsage = "використання: persons list | persons add FIELD=VALUE ... | persons delete RECNO | "
                            "persons mark RECNO 0|1 | persons export FILE | persons import FILE [--clear yes|no] | "
                            "persons import-dbf FILE [--map FILE] [--clear yes|no]";
 
@@ -124,7 +123,7 @@ int add(CliContext& context, DbfCursor& persons, const CliArgs& words)
 
 int change(CliContext& context, DbfCursor& persons, const CliArgs& args)
 {
-    const auto recNo = parseIntArgument("RECNO", args[1], 1, std::numeric_limits<int>::max());
+    const auto recNo = parseWholeNumber(args[1], kRecNoArg);
     if (!recNo)
         return context.fail(recNo.error().message);
     if (!persons.moveToRecNo(static_cast<std::uint32_t>(*recNo)))

@@ -6,7 +6,6 @@
 #include "org/PersonNames.h"
 #include "store/DbfCursor.h"
 
-#include <limits>
 #include <optional>
 
 namespace zvit {
@@ -69,23 +68,26 @@ Result<SetOptions> parseSetOptions(const CliArgs& words)
             o.organisationCode = v;
             continue;
         }
-        const auto n = parseWholeNumber(v);
+        static constexpr WholeArg kTypeArg{"--type", 0, 2};
+        static constexpr WholeArg kDocIdOption{"--docid", 0, kDocIdArg.high};
+        const WholeArg* bounds = w == "--year"      ? &kYearArg
+                                 : w == "--quarter" ? &kQuarterArg
+                                 : w == "--type"    ? &kTypeArg
+                                 : w == "--docid"   ? &kDocIdOption
+                                                    : nullptr;
+        if (!bounds)
+            return makeError(ErrorCode::Invalid, "невідомий параметр " + w);
+        const auto n = parseWholeNumber(v, *bounds);
         if (!n)
-            return makeError(ErrorCode::Invalid, w + ": \"" + v + "\" не є цілим числом");
-        constexpr long long kMostInt = std::numeric_limits<int>::max();
-        if ((w == "--year" || w == "--docid") && (*n < 0 || *n > kMostInt))
-            return makeError(ErrorCode::Invalid, w + ": " + v + " поза межами 0.." + std::to_string(kMostInt));
-        if (w == "--year") {
+            return n.error();
+        if (w == "--year")
             o.year = static_cast<int>(*n);
-        } else if (w == "--quarter" && *n >= 1 && *n <= 4) {
+        else if (w == "--quarter")
             o.quarter = static_cast<int>(*n);
-        } else if (w == "--type" && *n >= 0 && *n <= 2) {
+        else if (w == "--type")
             o.type = static_cast<ReportType>(*n);
-        } else if (w == "--docid") {
+        else
             o.docId = static_cast<int>(*n);
-        } else {
-            return makeError(ErrorCode::Invalid, "невідомий параметр або значення поза межами: " + w + " " + v);
-        }
     }
     return o;
 }
@@ -107,14 +109,18 @@ int set(CliContext& context, const std::string& file, const std::string& rowWord
             return context.fail("поле " + arg.field + " не редагується в документі цього виду");
     }
     const bool isNew = rowWord == "new";
-    const auto row = parseWholeNumber(rowWord);
-    if (!isNew && (!row || *row < 1))
-        return context.fail("ROW: номер рядка від 1 або new");
+    long long rowNumber = 0;
+    if (!isNew) {
+        const auto row = parseWholeNumber(rowWord, kRowArg);
+        if (!row)
+            return context.fail(row.error().message + " (або new)");
+        rowNumber = *row;
+    }
 
     auto rows = openRows(context, file, false);
     if (!rows)
         return context.fail(rows.error().message);
-    if (!isNew && *row > rows->recordCount())
+    if (!isNew && rowNumber > rows->recordCount())
         return context.fail("рядка " + rowWord + " немає у файлі");
 
     RowContext rowContext;
@@ -122,7 +128,7 @@ int set(CliContext& context, const std::string& file, const std::string& rowWord
     rowContext.byPassport = options->byPassport;
     if (!isNew) {
         // The row's own period where none is given.
-        const RecordView current = rows->recordAt(static_cast<int>(*row - 1));
+        const RecordView current = rows->recordAt(static_cast<int>(rowNumber - 1));
         rowContext.year = static_cast<int>(current.integer(rows->field("RIK")));
         rowContext.quarter = static_cast<int>(current.integer(rows->field("PERIOD")));
     }
@@ -149,7 +155,7 @@ int set(CliContext& context, const std::string& file, const std::string& rowWord
 
     if (isNew) {
         reactions.insertRow();
-    } else if (auto s = reactions.editRow(static_cast<int>(*row - 1)); !s) {
+    } else if (auto s = reactions.editRow(static_cast<int>(rowNumber - 1)); !s) {
         return context.fail(s.error().message);
     }
     for (const FieldArg& arg : *args) {
@@ -176,7 +182,7 @@ int runRows(CliContext& context, const CliArgs& args)
         return show(context, args[1]);
     if (args.size() >= 4 && args[0] == "set")
         return set(context, args[1], args[2], CliArgs(args.begin() + 3, args.end()));
-    return context.fail("usage: rows show FILE | rows set FILE ROW|new [--year Y] [--quarter Q] [--type 0|1|2] "
+    return context.fail("використання: rows show FILE | rows set FILE ROW|new [--year Y] [--quarter Q] [--type 0|1|2] "
                         "[--passport] [--docid N] [--kod CODE] FIELD=TEXT ...");
 }
 

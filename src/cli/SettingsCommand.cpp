@@ -21,7 +21,7 @@ int runSettings(CliContext& context, const CliArgs& args)
     const bool get = args.size() == 2 && args[0] == "get";
     const bool set = args.size() == 3 && args[0] == "set";
     if (!get && !set)
-        return context.fail("usage: settings get KEY | settings set KEY VALUE");
+        return context.fail("використання: settings get KEY | settings set KEY VALUE");
     const SettingKey* key = findSettingKey(args[1]);
     if (!key)
         return context.fail("невідомий параметр \"" + args[1] + "\"; відомі: " + knownKeys());

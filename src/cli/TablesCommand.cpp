@@ -21,7 +21,7 @@ std::string describeField(const DbfField& f)
 int runTables(CliContext& context, const CliArgs& args)
 {
     if (!args.empty())
-        return context.fail("usage: tables");
+        return context.fail("використання: tables");
     std::vector<fs::path> files;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(context.folder.dataFolder(), ec)) {

@@ -92,12 +92,13 @@ protected:
     }
 
     // Files other than the given ones; a failed commit must not leave temporary files behind.
+    // The folder's lock file is always there.
     std::vector<std::string> strayFiles(const std::vector<std::string>& expected) const
     {
         std::vector<std::string> stray;
         for (const auto& item : fs::directory_iterator(m_dir)) {
             const std::string name = item.path().filename().string();
-            if (std::find(expected.begin(), expected.end(), name) == expected.end())
+            if (name != "zvit1df.lock" && std::find(expected.begin(), expected.end(), name) == expected.end())
                 stray.push_back(name);
         }
         return stray;

@@ -3,6 +3,8 @@
 #include "ArchiveFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -36,6 +38,45 @@ TEST_F(ArchiveTest, MissingArchiveHasNoEntriesAndIsNotCreated)
     EXPECT_EQ(archive.remove("1.dbf").error().code, ErrorCode::NotFound);
     EXPECT_FALSE(fs::exists(archivePath()));
     EXPECT_FALSE(fs::exists(m_dir / "1.dbf"));
+}
+
+TEST_F(ArchiveTest, AReadOnlyArchiveIsNeverReplaced)
+{
+    Archive archive(archivePath(), m_clock);
+    makeArchive(archive, {"5.dbf", "5.2"});
+    ASSERT_EQ(::chmod(archivePath().c_str(), 0444), 0);
+    const std::string before = readFile(archivePath());
+    const fs::path loose = writeFile("5.dbf", "rows");
+
+    for (const Status& refused : {archive.add(loose, "5.dbf", 1), archive.rename("5.2", "5.3"), archive.remove("5.2")}) {
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().code, ErrorCode::ReadOnly);
+        EXPECT_EQ(refused.error().message,
+                  "Архів " + archivePath().string() + " доступний лише для читання; зміни не збережено.");
+    }
+    EXPECT_EQ(readFile(archivePath()), before);
+    struct stat info {};
+    ASSERT_EQ(::stat(archivePath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0444u);
+    // Reading it is no change.
+    EXPECT_EQ(entryNames(archive), (std::vector<std::string>{"5.dbf", "5.2"}));
+    EXPECT_TRUE(strayFiles({"1DFData", "5.dbf"}).empty());
+}
+
+TEST_F(ArchiveTest, ACommitLeavesNoFileButTheArchiveAndKeepsItsMode)
+{
+    Archive archive(archivePath(), m_clock);
+    makeArchive(archive, {"5.dbf"});
+    ASSERT_EQ(::chmod(archivePath().c_str(), 0640), 0);
+    ASSERT_TRUE(archive.add(writeFile("6.dbf", "rows"), "6.dbf", 9).ok());
+    struct stat info {};
+    ASSERT_EQ(::stat(archivePath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_TRUE(strayFiles({"1DFData", "6.dbf"}).empty());
+    // A commit that changes nothing writes nothing.
+    const std::string before = readFile(archivePath());
+    ASSERT_TRUE(archive.edit([](ArchiveEdit&) { return Status(); }).ok());
+    EXPECT_EQ(readFile(archivePath()), before);
 }
 
 TEST_F(ArchiveTest, AddRecordsNameDateSizesAndCrcInOrder)

@@ -440,17 +440,63 @@ TEST_F(DocumentRegistryTest, CopyKeepsTheRowsAsTheyAre)
     EXPECT_TRUE(prompter.ok()) << prompter.report();
 }
 
-TEST_F(DocumentRegistryTest, CopyOfADocumentNeverStoredLeavesItsNewRecord)
+TEST_F(DocumentRegistryTest, CopyOfADocumentNeverStoredMakesNothing)
 {
     addCard(4, 2011, 1, 1);
+    ASSERT_TRUE(card.table().flush().ok());
+    const std::string registryBefore = readFile(dir / "Card.dbf");
     ASSERT_TRUE(locateCard(4));
     const auto copied = registry.copy(card, org_, 2011, 2);
     ASSERT_FALSE(copied.ok());
     EXPECT_EQ(copied.error().code, ErrorCode::NotFound);
     EXPECT_EQ(copied.error().message,
               "Не знайдено файл " + displayPath(files.rowsFile(4)) + ", що містить дані документа");
-    EXPECT_TRUE(locateCard(5));
+    // No record without rows, and so no portion number used up.
+    EXPECT_FALSE(locateCard(5));
+    EXPECT_EQ(readFile(dir / "Card.dbf"), registryBefore);
     EXPECT_TRUE(entries().empty());
+    EXPECT_TRUE(looseRowsFiles().empty());
+}
+
+TEST_F(DocumentRegistryTest, FailedCreationsAndCopiesLeaveTheRegistryAndTheArchiveByteForByte)
+{
+    create(PeriodChoice{2011, 1, false, false});
+    addPersons(taxPayers(3));
+    // Portion 99 is the last a registry record can hold: the second portion's record cannot
+    // be written after the first one's was.
+    addCard(7, 2010, 2, 98);
+    ASSERT_TRUE(card.table().flush().ok());
+    std::string registryBefore = readFile(dir / "Card.dbf");
+    const std::string archiveBefore = readFile(files.archivePath());
+    ASSERT_TRUE(settings.writeText(keys::PortionSize, "2").ok());
+
+    const auto created = registry.create(card, persons, org_, PeriodChoice{2012, 2, true, false});
+    ASSERT_FALSE(created.ok());
+    EXPECT_EQ(readFile(dir / "Card.dbf"), registryBefore);
+    EXPECT_EQ(readFile(files.archivePath()), archiveBefore);
+
+    // A copy whose one record cannot be written.
+    ASSERT_TRUE(card.setFiltered(false).ok());
+    ASSERT_TRUE(locateCard(7));
+    ASSERT_TRUE(card.edit().ok());
+    card.setInteger("DOCNP", 99);
+    ASSERT_TRUE(card.post().ok());
+    registryBefore = readFile(dir / "Card.dbf");
+    ASSERT_TRUE(locateCard(1));
+    const auto copied = registry.copy(card, org_, 2012, 2);
+    EXPECT_FALSE(copied.ok());
+    EXPECT_EQ(readFile(dir / "Card.dbf"), registryBefore);
+    EXPECT_EQ(readFile(files.archivePath()), archiveBefore);
+    for (const auto& item : fs::directory_iterator(dir.path()))
+        EXPECT_FALSE(recogniseTemporaryName(item.path().filename().string())) << item.path();
+    EXPECT_TRUE(looseRowsFiles().empty());
+
+    // With room for the portions, the same creation goes through whole.
+    ASSERT_TRUE(card.setFiltered(false).ok());
+    ASSERT_TRUE(locateCard(7));
+    ASSERT_TRUE(card.deleteRecord().ok());
+    EXPECT_EQ(create(PeriodChoice{2012, 2, true, false}), (std::vector<int>{2, 3}));
+    EXPECT_EQ(entries(), (std::set<std::string>{"1.dbf", "2.dbf", "3.dbf"}));
 }
 
 TEST_F(DocumentRegistryTest, DeleteAsksAndNoKeepsEverything)
@@ -480,6 +526,41 @@ TEST_F(DocumentRegistryTest, DeleteAsksAndNoKeepsEverything)
     EXPECT_TRUE(*removed);
     EXPECT_FALSE(locateCard(1));
     EXPECT_EQ(entries(), std::set<std::string>{"1.2"});
+    EXPECT_TRUE(prompter.ok()) << prompter.report();
+}
+
+TEST_F(DocumentRegistryTest, ARecordWhoseNumberDoesNotFitActsOnNoOtherDocument)
+{
+    create(PeriodChoice{2011, 1, false, false});
+    // 2^32 + 1 would be document 1 once cut to 32 bits; so would the next number after it.
+    for (const long long stored : {4294967297LL, 2147483648LL, 0LL, -1LL}) {
+        SCOPED_TRACE(stored);
+        ASSERT_TRUE(card.setFiltered(false).ok());
+        addCard(1, 2011, 2, 1);
+        ASSERT_TRUE(card.edit().ok());
+        card.setInteger("DOCID", stored);
+        ASSERT_TRUE(card.post().ok());
+        const std::uint32_t foreign = card.recNo();
+
+        const auto removed = registry.remove(card);
+        ASSERT_FALSE(removed.ok());
+        EXPECT_EQ(removed.error().code, ErrorCode::Damaged);
+        EXPECT_NE(removed.error().message.find("Card.dbf"), std::string::npos) << removed.error().message;
+        ASSERT_TRUE(card.moveToRecNo(foreign));
+        EXPECT_FALSE(registry.copy(card, org_, 2011, 3).ok());
+        ASSERT_TRUE(card.moveToRecNo(foreign));
+        DbfCursor org;
+        EXPECT_FALSE(registry.open(card, org).ok());
+        EXPECT_EQ(entries(), std::set<std::string>{"1.dbf"});
+
+        if (stored > 0) {
+            const auto next = nextDocumentNumbers(card, 1);
+            ASSERT_FALSE(next.ok());
+            EXPECT_EQ(next.error().code, ErrorCode::Invalid);
+        }
+        ASSERT_TRUE(card.moveToRecNo(foreign));
+        ASSERT_TRUE(card.deleteRecord().ok());
+    }
     EXPECT_TRUE(prompter.ok()) << prompter.report();
 }
 

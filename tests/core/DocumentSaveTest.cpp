@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace zvit {
 namespace {
 
@@ -82,22 +84,96 @@ TEST_F(DocumentSaveTest, ClosingDeletesTheLooseFileAfterStoring)
     EXPECT_EQ(entries(), std::vector<std::string>{"7.dbf"});
 }
 
-TEST_F(DocumentSaveTest, AFailedStorePutsTheRecordBackAndKeepsTheRows)
+TEST_F(DocumentSaveTest, AFailedStoreLeavesTheRecordAsItWasAndKeepsTheRows)
 {
     ASSERT_TRUE(saveDocument(card, rows, files, request).ok());
     const std::string recordBefore(card.current().raw());
-    // A version entry the store cannot number makes the store fail.
-    ASSERT_TRUE(Archive(dir / "1DFData", clock).add(dir / "EmptyDoc.dbf", "7.x", 1).ok());
-    const std::string archiveWithBad = *readWholeFile(dir / "1DFData");
+    // A read-only archive is never replaced, whoever saves.
+    ASSERT_EQ(::chmod((dir / "1DFData").c_str(), 0444), 0);
+    const std::string archiveBefore = *readWholeFile(dir / "1DFData");
 
     request.header.staffCount = "99";
     request.deleteLooseFile = true;
     const Status s = saveDocument(card, rows, files, request);
     ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error().code, ErrorCode::ReadOnly) << s.error().message;
+    EXPECT_NE(s.error().message.find((dir / "1DFData").string()), std::string::npos) << s.error().message;
     EXPECT_EQ(std::string(card.current().raw()), recordBefore);
     EXPECT_EQ(card.integer("WORKSH"), 4);
-    EXPECT_EQ(*readWholeFile(dir / "1DFData"), archiveWithBad);
+    EXPECT_EQ(*readWholeFile(dir / "1DFData"), archiveBefore);
     EXPECT_TRUE(fs::exists(files.rowsFile(7)));
+}
+
+TEST_F(DocumentSaveTest, TheRecordTakesTheTotalsOfTheRowsStoredWhateverTheFooter)
+{
+    // Recalculation off: the footer shows nothing, the record still gets the rows' sums.
+    request.stamp.autoCalc = false;
+    request.totals = AmountTotals{};
+    rows.append();
+    rows.setScaled("S_DOX", 5000, 2);
+    ASSERT_TRUE(rows.post().ok());
+    ASSERT_TRUE(saveDocument(card, rows, files, request).ok());
+    EXPECT_EQ(card.scaled("TA31", 2), 12345);
+    EXPECT_EQ(card.scaled("TA3", 2), 5000);
+    EXPECT_EQ(card.scaled("TA41", 2), 0);
+}
+
+TEST_F(DocumentSaveTest, OpeningMendsTotalsThatDisagreeWithTheRows)
+{
+    ASSERT_TRUE(saveDocument(card, rows, files, request).ok());
+    // The rows went into the archive, then the save was cut off before the record.
+    rows.append();
+    rows.setScaled("S_NAR", 100, 2);
+    ASSERT_TRUE(rows.post().ok());
+    ASSERT_TRUE(files.StoreRowsFile(7, false).ok());
+    EXPECT_EQ(card.scaled("TA31", 2), 12345);
+
+    auto mended = mendRegistryTotals(card, rows.table(), 7, dir.path());
+    ASSERT_TRUE(mended.ok());
+    EXPECT_TRUE(*mended);
+    ASSERT_TRUE(card.locate("DOCID", 7LL));
+    EXPECT_EQ(card.scaled("TA31", 2), 12445);
+    EXPECT_EQ(card.integer("WORKSH"), 4);  // the rest of the record stays
+    mended = mendRegistryTotals(card, rows.table(), 7, dir.path());
+    ASSERT_TRUE(mended.ok());
+    EXPECT_FALSE(*mended);
+}
+
+TEST_F(DocumentSaveTest, ASaveOverWhatAnotherProgramSavedMeanwhileAsksFirst)
+{
+    ASSERT_TRUE(saveDocument(card, rows, files, request).ok());
+    // Another copy of the program stores document 7 while it is open here.
+    ScriptedPrompter otherPrompter;
+    RowsFiles other(dir.path(), settings, clock, otherPrompter);
+    ASSERT_TRUE(copyFileReplacing(dir / "EmptyDoc.dbf", dir / "other.dbf").ok());
+    ASSERT_TRUE(other.storeFrom(7, dir / "other.dbf", true).ok());
+    const std::string archiveBefore = *readWholeFile(dir / "1DFData");
+    const std::string recordBefore(card.current().raw());
+
+    const Message question = Message::question(
+        "Збереження даних",
+        "Документ 7 (запис 7.dbf архіву " + (dir / "1DFData").string() +
+            ") було збережено іншою програмою після того, як його відкрили тут.\n\nЗамінити збережене там даними, "
+            "які відкрито тут?",
+        {Button::Yes, Button::No}, Button::No);
+    request.header.staffCount = "5";
+    prompter.expect(question, Button::No);
+    const Status refused = saveDocument(card, rows, files, request);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, ErrorCode::Cancelled);
+    EXPECT_EQ(*readWholeFile(dir / "1DFData"), archiveBefore);
+    EXPECT_EQ(std::string(card.current().raw()), recordBefore);
+
+    prompter.expect(question, Button::Yes);
+    ASSERT_TRUE(saveDocument(card, rows, files, request).ok());
+    EXPECT_EQ(card.integer("WORKSH"), 5);
+    // The other program's rows stay as a version; saving again asks nothing.
+    EXPECT_EQ(entries(), (std::vector<std::string>{"7.2", "7.3", "7.dbf"}));
+    ASSERT_TRUE(saveDocument(card, rows, files, request).ok());
+    // Rows removed from the archive meanwhile lose nothing when stored again: no question.
+    ASSERT_TRUE(other.RemoveRowsFile(7).ok());
+    ASSERT_TRUE(saveDocument(card, rows, files, request).ok());
+    EXPECT_TRUE(prompter.ok()) << prompter.report();
 }
 
 TEST_F(DocumentSaveTest, ABadDebtSumChangesNeitherTheRecordNorTheArchive)

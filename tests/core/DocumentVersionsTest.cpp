@@ -67,12 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {"51.dbf", "51.9", "15.4", "5.2", "55.3"},
                  {}},
         KeepCase{"DocumentOneIsNotTwelve", 1, {"12.dbf", "12.5", "1.dbf", "1.2"}, {"12.dbf", "12.5", "1.3", "1.2"}, {}},
-        KeepCase{"LetterSuffix", 5, {"5.dbf", "5.x"}, {}, ErrorCode::Conversion},
-        KeepCase{"DoubleExtension", 5, {"5.dbf", "5.2.bak"}, {}, ErrorCode::Conversion},
-        KeepCase{"EmptySuffix", 5, {"5.dbf", "5."}, {}, ErrorCode::Conversion},
-        KeepCase{"SignedSuffix", 5, {"5.dbf", "5.-3"}, {}, ErrorCode::Conversion},
-        KeepCase{"HugeSuffix", 5, {"5.dbf", "5.99999999999"}, {}, ErrorCode::Conversion},
-        KeepCase{"BadSuffixWithoutCurrent", 5, {"5.2", "5.y"}, {}, ErrorCode::Conversion}),
+        // Entries that merely begin with the number are not the program's: left alone, never in the way.
+        KeepCase{"LetterSuffix", 5, {"5.dbf", "5.x"}, {"5.2", "5.x"}, {}},
+        KeepCase{"DoubleExtension", 5, {"5.dbf", "5.2.bak"}, {"5.2", "5.2.bak"}, {}},
+        KeepCase{"EmptySuffix", 5, {"5.dbf", "5."}, {"5.2", "5."}, {}},
+        KeepCase{"SignedSuffix", 5, {"5.dbf", "5.-3"}, {"5.2", "5.-3"}, {}},
+        KeepCase{"HugeSuffix", 5, {"5.dbf", "5.99999999999"}, {"5.2", "5.99999999999"}, {}},
+        KeepCase{"PathLikeName", 1, {"1.dbf", "1.9/../../x", "1.4"}, {"1.5", "1.9/../../x", "1.4"}, {}},
+        KeepCase{"BadSuffixWithoutCurrent", 5, {"5.2", "5.y"}, {"5.2", "5.y"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using DocumentVersionsTest = ArchiveFixture;
@@ -189,8 +191,50 @@ INSTANTIATE_TEST_SUITE_P(
                       UnchangedCase{"CurrentRowInCapitals", {"5.dbf", "5.2"}, "5.DBF", {}},
                       UnchangedCase{"VersionGone", {"5.dbf", "5.2"}, "5.3", ErrorCode::NotFound},
                       UnchangedCase{"OtherDocumentsVersion", {"5.dbf", "51.2"}, "51.2", ErrorCode::NotFound},
-                      UnchangedCase{"BadSuffixElsewhere", {"5.dbf", "5.2", "5.old"}, "5.2", ErrorCode::Conversion}),
+                      UnchangedCase{"ForeignEntryIsNoVersion", {"5.dbf", "5.old"}, "5.old", ErrorCode::NotFound}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DocumentVersionsTest, ForeignEntriesAreNeitherListedNorInTheWayOfMakingCurrent)
+{
+    Archive archive(archivePath(), m_clock);
+    makeArchive(archive, {"5.dbf", "5.2", "5.old", "5.9/../../x"});
+    const auto listing = DocumentVersions(5).list(archive);
+    ASSERT_TRUE(listing.ok());
+    ASSERT_EQ(listing->rows.size(), 2u);
+    EXPECT_EQ(listing->rows[1].name, "5.2");
+
+    ASSERT_TRUE(DocumentVersions(5).makeCurrent(archive, "5.2").ok());
+    EXPECT_EQ(entryNames(archive), (Names{"5.3", "5.dbf", "5.old", "5.9/../../x"}));
+    EXPECT_EQ(contentsOf(archive, "5.9/../../x"), "contents of 5.9/../../x");
+}
+
+TEST_F(DocumentVersionsTest, ADamagedVersionIsNeverMadeCurrent)
+{
+    Archive archive(archivePath(), m_clock);
+    ASSERT_TRUE(archive.add(writeFile("current", rowsLike(20000, 1)), "5.dbf", 6).ok());
+    ASSERT_TRUE(archive.add(writeFile("version", rowsLike(20000, 2)), "5.2", 6).ok());
+    // Spoil the middle of the version's deflated data, which lies in the second half of the file.
+    std::string bytes = readFile(archivePath());
+    const std::size_t version = bytes.find("5.2");
+    ASSERT_NE(version, std::string::npos);
+    for (std::size_t i = 0; i < 8; ++i)
+        bytes[version + 3000 + i] ^= 0x5A;
+    std::ofstream(archivePath(), std::ios::binary | std::ios::trunc) << bytes;
+
+    const Status made = DocumentVersions(5).makeCurrent(archive, "5.2");
+    ASSERT_FALSE(made.ok());
+    EXPECT_EQ(made.error().code, ErrorCode::Damaged) << made.error().message;
+    EXPECT_NE(made.error().message.find("5.2"), std::string::npos) << made.error().message;
+    EXPECT_EQ(readFile(archivePath()), bytes);
+    // The current rows file is still whole and the next store still works.
+    EXPECT_EQ(contentsOf(archive, "5.dbf"), rowsLike(20000, 1));
+    ASSERT_TRUE(archive.edit([&](ArchiveEdit& edit) -> Status {
+                           if (auto s = DocumentVersions(5).keep(edit); !s)
+                               return s;
+                           return edit.add(writeFile("next", "next rows"), "5.dbf", 1);
+                       })
+                    .ok());
+}
 
 } // namespace
 } // namespace zvit::test

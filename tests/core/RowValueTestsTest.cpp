@@ -69,6 +69,15 @@ TEST(RowValueTests, AmountsInHundredthsWithEitherSeparator)
         {" , ", ',', ValueOutcome::Stored, 0, false, {}},
         {"1000000", '.', ValueOutcome::Stored, 100000000, true, {}},
         {"1000000.01", '.', ValueOutcome::Stored, 100000001, true, {big}},
+        // More than a million as typed, though it rounds to one.
+        {"1000000.001", '.', ValueOutcome::Stored, 100000000, true, {big}},
+        {"1000000.0000001", '.', ValueOutcome::Stored, 100000000, true, {big}},
+        {"1000000.000", '.', ValueOutcome::Stored, 100000000, true, {}},
+        {"999999.999", '.', ValueOutcome::Stored, 100000000, true, {}},
+        // Digits beyond any amount field and beyond 64 bits are no amount.
+        {"9999999999999999999", '.', ValueOutcome::Refused, 0, false,
+         {"Помилка: '9999999999999999999' не є правильним числом."}},
+        {"000000000000000000001.5", '.', ValueOutcome::Stored, 150, true, {}},
         {"-12.5", '.', ValueOutcome::Stored, -1250, true, {}},
         {"0.005", '.', ValueOutcome::Stored, 1, true, {}},
         {"12a", '.', ValueOutcome::Refused, 0, false, {"Помилка: '12a' не є правильним числом."}},

@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 namespace zvit::test {
 namespace {
@@ -217,13 +222,9 @@ TEST_P(FailedStoreTest, KeepsLooseFileAndArchive)
 }
 
 INSTANTIATE_TEST_SUITE_P(RowsFiles, FailedStoreTest,
-                         ::testing::Values(FailedStore{"BadVersionSuffix", ErrorCode::Conversion,
+                         ::testing::Values(FailedStore{"ReadOnlyArchive", ErrorCode::ReadOnly,
                                                        [](const fs::path& archive) {
-                                                           FixedClock clock{DateTime{Date{2024, 1, 1}, 0, 0, 0}};
-                                                           ASSERT_TRUE(
-                                                               Archive(archive, clock).rename("5.dbf", "5.bak").ok());
-                                                           ASSERT_TRUE(
-                                                               Archive(archive, clock).add(archive, "5.dbf", 1).ok());
+                                                           ASSERT_EQ(::chmod(archive.c_str(), 0444), 0);
                                                        }},
                                            FailedStore{"DamagedArchive", ErrorCode::Damaged,
                                                        [](const fs::path& archive) {
@@ -252,6 +253,32 @@ TEST_F(RowsFilesTest, ExtractOverwritesLooseFileOrDoesNothingWithoutEntry)
     ASSERT_FALSE(damaged.ok());
     EXPECT_EQ(damaged.error().code, ErrorCode::Damaged);
     EXPECT_EQ(readFile(files.rowsFile(5)), rows);
+}
+
+TEST_F(RowsFilesTest, ALooseFileAnotherCopyOfTheProgramHasOpenIsNotReplaced)
+{
+    RowsFiles files = rowsFiles();
+    writeRows(5, "stored rows");
+    ASSERT_TRUE(files.StoreRowsFile(5, false).ok());
+    writeRows(5, "rows being edited elsewhere");
+    {
+        // Another copy of the program has the table open: it holds a lock on the file.
+        const int fd = ::open(files.rowsFile(5).c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_SH), 0);
+        const Status refused = files.takeOut(5);
+        ::close(fd);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().code, ErrorCode::Busy);
+        EXPECT_EQ(refused.error().message, "Документ 5 відкрито в іншій копії програми (файл " +
+                                               files.rowsFile(5).string() + " зайнятий); його не відкрито вдруге.");
+        EXPECT_EQ(readFile(files.rowsFile(5)), "rows being edited elsewhere");
+    }
+    // Nobody has it open any more: it is taken out as always, and into a file of one's own too.
+    ASSERT_TRUE(files.takeOut(5).ok());
+    EXPECT_EQ(readFile(files.rowsFile(5)), "stored rows");
+    ASSERT_TRUE(files.takeOutTo(5, m_dir / "mine.dbf").ok());
+    EXPECT_EQ(readFile(m_dir / "mine.dbf"), "stored rows");
 }
 
 TEST_F(RowsFilesTest, RemoveDeletesOnlyTheCurrentEntry)

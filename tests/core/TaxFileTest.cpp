@@ -254,13 +254,14 @@ TEST_F(TaxFileTest, ADocumentWithoutTaxNumbersGivesTheServiceRecordsOnly)
                                                         "99999||0.00"}));
 }
 
-TEST_F(TaxFileTest, TotalsFollowTheFooterSums)
+TEST_F(TaxFileTest, TotalsAreThoseOfTheRowsInTheFileWhateverTheRegistrySays)
 {
     makeDocument(kThreeRows, "9.00");
-    // Recalculation on: the registry's totals as the last save left them.
+    // Recalculation on, a registry record left stale (an import, a save with recalculation
+    // off, a save cut off): the file's totals are still its rows', and the record stays.
     auto file = exportDocument(request(ReportType::Regular, true));
     ASSERT_TRUE(file.ok());
-    EXPECT_EQ(summary(*file).back(), "99999||9.00");
+    EXPECT_EQ(summary(*file).back(), "99999||271.55");
     ASSERT_TRUE(card.locate("DOCID", 1LL));
     EXPECT_EQ(card.text("TA3"), "9.00");
 
@@ -333,7 +334,8 @@ TEST_F(TaxFileTest, AFailedExportKeepsTheEarlierFile)
     ASSERT_TRUE(doc.post().ok());
     const auto failed = exportDocument(request());
     ASSERT_FALSE(failed.ok());
-    EXPECT_NE(failed.error().message.find("S_DOX"), std::string::npos) << failed.error().message;
+    EXPECT_EQ(failed.error().message, "Рядок 1 (ІНН 1234567890): Значення 12345678901.00 не вміщується в поле S_DOX "
+                                      "файлу 1DF2.Tmpl. Файл не створено.");
 
     // A row whose own number a reader would take for a service record.
     ASSERT_TRUE(doc.edit().ok());
@@ -512,7 +514,9 @@ TEST_F(TaxFileImportTest, ExportThenImportGivesTheSameRows)
         {"FIRM_DPAED", "265"},   {"FIRM_DPANM", "ДПІ у Печерському районі"},      {"OZNAKA", ""},
         {"N1", "X"},             {"N2", ""},             {"RUKINN", "1111111111"},  {"RUKFIO", "Їжак І.І."},
         {"RUKTEL", "(044) 234-56-78"}, {"GBINN", "2222222222"}, {"GBFIO", "Єрмак Є.Є."}, {"GBTEL", "0"},
-        {"FIZFIO", ""},          {"FIZTEL", ""},         {"IS_DEL", ""},           {"TA3", ""},
+        {"FIZFIO", ""},          {"FIZTEL", ""},         {"IS_DEL", ""},
+        // The totals of the rows imported, as a save would write them.
+        {"TA31", "301.10"},      {"TA3", "271.55"},      {"TA41", "45.16"},        {"TA4", "40.73"},
     };
     for (const auto& [name, value] : fields)
         EXPECT_EQ(card.text(name), value) << name;
@@ -578,6 +582,8 @@ TEST_F(TaxFileImportTest, RefusedFilesCreateNothing)
         {wide, ""},
     };
     const std::string archive = archiveBytes();
+    ASSERT_TRUE(card.table().flush().ok());
+    const std::string registry = *readWholeFile(data / "Card.dbf");
     for (const Case& c : cases) {
         const auto id = importFile(c.file);
         ASSERT_FALSE(id.ok()) << c.file;
@@ -588,12 +594,109 @@ TEST_F(TaxFileImportTest, RefusedFilesCreateNothing)
         EXPECT_EQ(card.recordCount(), 0) << c.file;
         EXPECT_FALSE(fs::exists(files.rowsFile(1))) << c.file;
         EXPECT_EQ(archiveBytes(), archive) << c.file;
+        EXPECT_EQ(*readWholeFile(data / "Card.dbf"), registry) << c.file;
     }
     // Fewer than four records, the code right.
     const fs::path short3 = writeFile("short.dbf", fields, {four[0], four[1], four[2]});
     const auto id = importFile(short3);
     ASSERT_FALSE(id.ok());
     EXPECT_EQ(id.error().message, "Відсутні дані для імпорту.");
+}
+
+TEST_F(TaxFileImportTest, ValuesThatAreNoValuesAreRefusedNamingTheRecordAndTheField)
+{
+    const std::vector<DbfFieldSpec> fields = {
+        {"NP", FieldKind::Numeric, 5},        {"KOD", FieldKind::Character, 10}, {"TIN", FieldKind::Character, 10},
+        {"S_NAR", FieldKind::Numeric, 12, 2}, {"OZN_DOX", FieldKind::Numeric, 3}, {"D_PRIYN", FieldKind::Date, 8},
+        {"OZNAKA", FieldKind::Numeric, 1}};
+    const std::vector<std::vector<std::string>> records = {
+        {"1", "12345678", "1111111111", "10.00", "101", "01.02.2011", "0"},
+        {"2", "12345678", "2222222222", "20.00", "102", "01.03.2011", "0"},
+        {"99991", "12345678", "", "", "", "", ""},
+        {"99992", "12345678", "", "", "", "", ""},
+        {"99999", "12345678", "", "30.00", "", "", ""}};
+    struct Case {
+        std::uint32_t recNo;
+        const char* field;
+        std::string stored;  // the field's bytes, as another program wrote them
+        const char* says;
+    };
+    const Case cases[] = {
+        {2, "OZN_DOX", "1-1", "\"1-1\" не є числом"},
+        {2, "OZNAKA", "X", "\"X\" не є числом"},
+        {1, "D_PRIYN", "2011ab01", "\"2011ab01\" не є датою"},
+        {2, "D_PRIYN", "20111341", "\"20111341\" не є датою"},
+        {2, "S_NAR", "       12x.5", "\"12x.5\" не є числом"},
+        {1, "S_NAR", "1e5", "\"1e5\" не є числом"},
+        {5, "NP", "9999x", "\"9999x\" не є цілим числом"},
+    };
+    ASSERT_TRUE(card.table().flush().ok());
+    const std::string registry = *readWholeFile(data / "Card.dbf");
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "bad" + std::to_string(++n) + ".dbf";
+        const fs::path file = writeFile(name, fields, records);
+        {
+            auto table = DbfTable::open(file, {}, clock);
+            ASSERT_TRUE(table.ok());
+            std::string bytes((*table)->record(c.recNo));
+            const DbfField& field = (*table)->fields()[static_cast<std::size_t>((*table)->fieldIndex(c.field))];
+            std::string value = c.stored;
+            value.resize(static_cast<std::size_t>(field.length), ' ');
+            bytes.replace(static_cast<std::size_t>(field.offset), value.size(), value);
+            ASSERT_TRUE((*table)->writeRecord(c.recNo, bytes).ok());
+        }
+        const auto id = importFile(file);
+        ASSERT_FALSE(id.ok()) << c.field;
+        EXPECT_EQ(id.error().message, "Запис " + std::to_string(c.recNo) + " файлу " + name + ": у полі " + c.field +
+                                          " " + c.says + ". Імпорт не виконано, нічого не створено.");
+        EXPECT_EQ(*readWholeFile(data / "Card.dbf"), registry) << c.field;
+        EXPECT_EQ(archiveBytes(), "") << c.field;
+    }
+}
+
+TEST_F(TaxFileImportTest, AFailureAfterTheChecksLeavesNoTrace)
+{
+    // The quarter already has portion 99, the last a record can hold.
+    card.append();
+    card.setInteger("DOCID", 4);
+    card.setInteger("PERIOD", 2);
+    card.setInteger("DOCNP", 99);
+    ASSERT_TRUE(card.post().ok());
+    ASSERT_TRUE(card.table().flush().ok());
+    const std::string registry = *readWholeFile(data / "Card.dbf");
+    const fs::path file = writeFile("DA265101.2",
+                                    {{"NP", FieldKind::Numeric, 5}, {"KOD", FieldKind::Character, 10},
+                                     {"OZNAKA", FieldKind::Numeric, 1}},
+                                    {{"1", "12345678", "0"}, {"99991", "", ""}, {"99992", "", ""}, {"99999", "", ""}});
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto id = importFile(file);
+        ASSERT_FALSE(id.ok());
+        EXPECT_EQ(*readWholeFile(data / "Card.dbf"), registry);
+        EXPECT_EQ(archiveBytes(), "");
+    }
+    for (const auto& item : fs::directory_iterator(data))
+        EXPECT_FALSE(recogniseTemporaryName(item.path().filename().string())) << item.path();
+}
+
+TEST_F(TaxFileImportTest, ACodePaddedWithZeroBytesOrTabsIsTheOrganisationsCode)
+{
+    const fs::path file = writeFile("DA265101.2",
+                                    {{"NP", FieldKind::Numeric, 5}, {"KOD", FieldKind::Character, 10},
+                                     {"OZNAKA", FieldKind::Numeric, 1}},
+                                    {{"1", "12345678", "0"}, {"99991", "", ""}, {"99992", "", ""}, {"99999", "", ""}});
+    for (const std::string& kod : {std::string("12345678\0\0", 10), std::string("\t12345678\0", 10)}) {
+        {
+            auto table = DbfTable::open(file, {}, clock);
+            ASSERT_TRUE(table.ok());
+            std::string bytes((*table)->record(1));
+            const DbfField& field = (*table)->fields()[1];
+            bytes.replace(static_cast<std::size_t>(field.offset), kod.size(), kod);
+            ASSERT_TRUE((*table)->writeRecord(1, bytes).ok());
+        }
+        const auto id = importFile(file);
+        EXPECT_TRUE(id.ok()) << (id.ok() ? "" : id.error().message);
+    }
 }
 
 TEST_F(TaxFileImportTest, AnIndividualsHeaderGoesToTheFizFields)

@@ -33,11 +33,15 @@ std::string slurp(const fs::path& path)
 }
 
 // Everything under a folder by relative path: a file with its bytes, a folder as "<folder>".
+// The folder's lock file holds no data and is left out.
 std::map<std::string, std::string> snapshot(const fs::path& folder)
 {
     std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().filename() == "zvit1df.lock")
+            continue;
         files[fs::relative(entry.path(), folder).string()] = entry.is_directory() ? "<folder>" : slurp(entry.path());
+    }
     return files;
 }
 
@@ -339,6 +343,7 @@ TEST_F(VersionOneImportTest, EveryRegistryRecordGetsItsRowsInTheArchive)
     expected.push_back("1DFData.dbf");
     expected.push_back(kStamp);
     expected.push_back(std::string(kStamp) + ".tmp");
+    expected.push_back("zvit1df.lock");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(files, expected);
 }

@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 
 #include "common/CodePage.h"
+#include "common/StoredText.h"
 
 #include <cerrno>
 #include <charconv>
@@ -143,6 +144,17 @@ Status Settings::writeBool(std::string_view key, bool value) { return writeText(
 
 Status Settings::writeText(std::string_view key, std::string_view value)
 {
+    // A line break would end the entry and start another, or a section of its own.
+    for (const std::string_view text : {key, value}) {
+        auto refusal = controlCharacterRefusal(key, text);
+        if (!refusal)
+            refusal = storedTextRefusal(key, text, std::string::npos);
+        if (refusal)
+            return makeError(ErrorCode::Invalid, *refusal + " (файл " + displayPath(m_file) + ")");
+    }
+    if (key.empty() || key.find('=') != std::string_view::npos || key.find('[') != std::string_view::npos)
+        return makeError(ErrorCode::Invalid, "Неприпустима назва параметра \"" + std::string(key) + "\" (файл " +
+                                                 displayPath(m_file) + ")");
     struct stat st{};
     const bool exists = ::stat(m_file.c_str(), &st) == 0;
     // The write bits, not access(2): the file's read-only mark holds even for an administrator.

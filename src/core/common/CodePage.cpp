@@ -195,6 +195,33 @@ bool fitsCp1251(std::string_view utf8)
     return true;
 }
 
+bool validUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        const std::uint32_t cp = nextCodePoint(text, i);
+        const std::size_t length = i - start;
+        // U+FFFD is how a broken sequence reads; the character itself takes three bytes.
+        if (cp == 0xFFFD && length != 3)
+            return false;
+        // Overlong forms, surrogates and numbers beyond Unicode are no characters.
+        const std::uint32_t shortest = length == 2 ? 0x80 : length == 3 ? 0x800 : length == 4 ? 0x10000 : 0;
+        if (cp < shortest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+    }
+    return true;
+}
+
+std::string firstCharacterOutsideCp1251(std::string_view utf8)
+{
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t start = i;
+        if (encodeCp1251(nextCodePoint(utf8, i)) < 0)
+            return std::string(utf8.substr(start, i - start));
+    }
+    return {};
+}
+
 std::string cp1251ToCp1125(std::string_view bytes) { return mapUntilZero(bytes, cp1125Tables().to1125); }
 
 std::string cp1125ToCp1251(std::string_view bytes) { return mapUntilZero(bytes, cp1125Tables().from1125); }

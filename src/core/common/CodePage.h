@@ -11,6 +11,10 @@ std::string cp1251ToUtf8(std::string_view bytes);
 std::string utf8ToCp1251(std::string_view utf8);
 // True when every character of the UTF-8 text has a Windows-1251 byte.
 bool fitsCp1251(std::string_view utf8);
+// True when the text is well-formed UTF-8.
+bool validUtf8(std::string_view text);
+// The first character of a valid UTF-8 text that Windows-1251 lacks, as UTF-8; empty when none.
+std::string firstCharacterOutsideCp1251(std::string_view utf8);
 
 // The Ukrainian DOS code page 1125 of the persons file and the reporting package:
 // only the Cyrillic letters and "№" move, every other byte stays. Both stop at the

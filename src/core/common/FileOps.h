@@ -4,8 +4,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
+#include <vector>
 
 namespace zvit {
 
@@ -28,8 +31,24 @@ using FileWriter = std::function<Status(std::FILE* out)>;
 Status writeFileAtomically(const fs::path& target, const FileWriter& writer);
 Status writeFileAtomically(const fs::path& target, std::string_view bytes);
 
-// A unique temporary name in the folder of the target, for writers that need a path.
+// A unique temporary name in the folder of the target, for writers that need a path:
+// ".<target's name>.<process id>-<n>.zvit-tmp". A target that is itself such a name gives a
+// name made from the file it stands for, so temporary names never nest.
 fs::path temporarySibling(const fs::path& target);
+
+// A file name the program gives its temporary files, or gave them before: the name of the
+// file it stood for and, when the name says, the process that made it.
+struct TemporaryName {
+    std::string standsFor;
+    std::optional<pid_t> process;
+};
+std::optional<TemporaryName> recogniseTemporaryName(std::string_view fileName);
+
+// Removes the program's temporary files in a folder (not below it) that no running process
+// can still be writing: those of a process that has ended, and those that name none. The
+// caller makes sure that no other copy of the program works in the folder meanwhile (the
+// folder's lock, taken without waiting). Gives what was removed.
+std::vector<fs::path> removeStaleTemporaries(const fs::path& folder);
 
 // Puts what the system holds of a written file onto the disk (before it replaces another).
 Status syncFile(const fs::path& path);
@@ -39,7 +58,12 @@ Status replaceFile(const fs::path& from, const fs::path& to);
 
 Status removeFileIfExists(const fs::path& path);
 
-// Maps errno of a failed write to an error naming the file.
+// Maps errno of a failed write to an error naming the file; a file that may not be
+// written gives ErrorCode::ReadOnly.
 Error ioError(int err, const std::string& what, const fs::path& path);
+// Maps errno of a failed read (or an open for reading) to an error naming the file.
+Error readError(int err, const std::string& what, const fs::path& path);
+// What an errno means, in Ukrainian, for the end of a message.
+std::string systemErrorText(int err);
 
 }  // namespace zvit

@@ -18,6 +18,7 @@ enum class ErrorCode {
     Io,           // any other operating-system failure
     Invalid,      // a value or argument the operation refuses
     Conversion,   // a text that should have been a number or a date
+    Cancelled,    // the user answered a question of the operation with No
 };
 
 struct Error {

@@ -14,4 +14,16 @@ inline std::string_view trimBlanks(std::string_view text)
     return text;
 }
 
+// The text without what pads a field at either end: blanks, tabs, zero bytes and the
+// other control characters.
+inline std::string_view trimPadding(std::string_view text)
+{
+    const auto padding = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    while (!text.empty() && padding(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && padding(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 }  // namespace zvit

@@ -3,7 +3,13 @@
 #include "common/Prompter.h"
 #include "documents/RegistryCard.h"
 #include "documents/RowsFiles.h"
+#include "store/Archive.h"
+#include "store/DbfError.h"
+#include "store/FolderLock.h"
 #include "store/DbfCursor.h"
+
+#include <deque>
+#include <functional>
 
 namespace zvit {
 
@@ -15,30 +21,26 @@ Error invalidPeriod(const PeriodChoice& period)
                                              std::to_string(period.year) + " року.");
 }
 
-// One document being written: its registry record is posted, its rows file open.
-class NewDocument {
+// The rows file of one new document, written under a temporary name beside its place:
+// the registry record comes only when every rows file is in the archive.
+class NewRowsFile {
 public:
-    NewDocument(Database& database, DbfCursor& registry, RowsFiles& files, const OrganisationSnapshot& org,
-                const CreationRequest& request)
-        : m_database(database), m_registry(registry), m_files(files), m_org(org), m_request(request)
+    NewRowsFile(Database& database, RowsFiles& files, const OrganisationSnapshot& org, const CreationRequest& request)
+        : m_database(database), m_files(files), m_org(org), m_request(request)
     {
     }
 
     Status begin(const DocumentNumbers& numbers)
     {
         m_numbers = numbers;
-        m_registry.append();
-        fillCard(m_registry, CardStamp{numbers, m_request.period.year, m_request.period.quarter, m_request.today},
-                 m_request.period.byPassport, m_org);
-        if (auto s = m_registry.post(); !s) {
-            m_registry.cancel();
+        m_file = temporarySibling(m_files.rowsFile(numbers.docId));
+        if (auto s = copyFileReplacing(m_files.emptyDocument(), m_file); !s) {
+            (void)removeFileIfExists(m_file);
+            if (s.error().code == ErrorCode::DiskFull)
+                return makeError(ErrorCode::DiskFull, "Недостатньо місця на диску.");
             return s;
         }
-        // A full disk is told by CreateRowsFile itself; any other failure of the copy shows
-        // when the file is opened.
-        (void)m_files.CreateRowsFile(numbers.docId);
-        const fs::path file = m_files.rowsFile(numbers.docId);
-        auto opened = DbfCursor::open(m_database, file.parent_path(), file.filename().string());
+        auto opened = DbfCursor::open(m_database, m_file.parent_path(), m_file.filename().string(), {true, false});
         if (!opened)
             return opened.error();
         m_rows = std::move(*opened);
@@ -66,43 +68,87 @@ public:
         return m_rows.post();
     }
 
-    // Writes the rows, closes the file and stores it, deleting the loose file.
+    // Writes the rows out and closes the file.
     Status finish()
     {
+        if (!m_rows.active())
+            return {};
         Status written = m_rows.table().endBulk();
         m_rows.close();
-        if (!written)
-            return written;
-        return m_files.StoreRowsFile(m_numbers.docId, true);
-    }
-
-    // On a failure: the rows gathered so far go to the file, which stays loose.
-    void abandon()
-    {
-        if (m_rows.active()) {
-            (void)m_rows.table().endBulk();
-            m_rows.close();
-        }
+        return written;
     }
 
     const DocumentNumbers& numbers() const { return m_numbers; }
+    const fs::path& file() const { return m_file; }
 
 private:
     Database& m_database;
-    DbfCursor& m_registry;
     RowsFiles& m_files;
     const OrganisationSnapshot& m_org;
     const CreationRequest& m_request;
     DocumentNumbers m_numbers;
+    fs::path m_file;
     DbfCursor m_rows;
     int m_cardId = -1, m_np = -1, m_period = -1, m_rik = -1, m_kod = -1, m_tin = -1, m_oznDox = -1;
+};
+
+// The rows files made so far, the last one perhaps still open; all of them are removed
+// when the creation ends, whichever way.
+class NewRowsFiles {
+public:
+    NewRowsFiles(Database& database, RowsFiles& files, const OrganisationSnapshot& org, const CreationRequest& request)
+        : m_database(database), m_files(files), m_org(org), m_request(request)
+    {
+    }
+    ~NewRowsFiles()
+    {
+        for (NewRowsFile& document : m_documents) {
+            (void)document.finish();
+            (void)removeFileIfExists(document.file());
+        }
+    }
+    NewRowsFiles(const NewRowsFiles&) = delete;
+    NewRowsFiles& operator=(const NewRowsFiles&) = delete;
+
+    Status begin(const DocumentNumbers& numbers)
+    {
+        if (!m_documents.empty()) {
+            if (auto s = m_documents.back().finish(); !s)
+                return s;
+        }
+        m_documents.emplace_back(m_database, m_files, m_org, m_request);
+        return m_documents.back().begin(numbers);
+    }
+    NewRowsFile& current() { return m_documents.back(); }
+    Status finish() { return m_documents.back().finish(); }
+    std::vector<std::pair<int, fs::path>> files() const
+    {
+        std::vector<std::pair<int, fs::path>> list;
+        for (const NewRowsFile& document : m_documents)
+            list.emplace_back(document.numbers().docId, document.file());
+        return list;
+    }
+    std::vector<DocumentNumbers> numbers() const
+    {
+        std::vector<DocumentNumbers> list;
+        for (const NewRowsFile& document : m_documents)
+            list.push_back(document.numbers());
+        return list;
+    }
+
+private:
+    Database& m_database;
+    RowsFiles& m_files;
+    const OrganisationSnapshot& m_org;
+    const CreationRequest& m_request;
+    std::deque<NewRowsFile> m_documents;
 };
 
 struct PersonFields {
     int shared, num, serDoc, numDoc;
 };
 
-Status fillWithPersons(NewDocument& document, std::vector<int>& created, DbfCursor& persons, Prompter& prompter,
+Status fillWithPersons(NewRowsFiles& documents, DbfCursor& persons, Prompter& prompter,
                        const CreationRequest& request)
 {
     const PersonFields f{persons.field("SHARED"), persons.field("NUM"), persons.field("SERDOC"),
@@ -122,26 +168,72 @@ Status fillWithPersons(NewDocument& document, std::vector<int>& created, DbfCurs
             } else {
                 tin.assign(num);
             }
-            if (auto s = document.addRow(static_cast<int>(k), tin); !s)
+            if (auto s = documents.current().addRow(static_cast<int>(k), tin); !s)
                 return s;
             ++k;
         }
         progress.step(i + 1);
         const bool moreToWalk = i + 1 < count;
         if (request.portionSize > 0 && k == request.portionSize + 1 && moreToWalk) {
-            if (auto s = document.finish(); !s)
+            const DocumentNumbers& last = documents.current().numbers();
+            if (last.docId >= kMaxDocId || last.docNp >= kMaxDocId)
+                return makeError(ErrorCode::Invalid, "Реєстр документів вже має найбільший можливий номер "
+                                                     "документа або порції; документи не створено.");
+            if (auto s = documents.begin(DocumentNumbers{last.docId + 1, last.docNp + 1}); !s)
                 return s;
-            const DocumentNumbers next{document.numbers().docId + 1, document.numbers().docNp + 1};
-            if (auto s = document.begin(next); !s)
-                return s;
-            created.push_back(next.docId);
             k = 1;
         }
     }
     return {};
 }
 
+// The registry records of the new documents, appended after their rows are in the archive.
+Status appendRecords(DbfCursor& registry, const std::vector<DocumentNumbers>& numbers,
+                     const CreationRequest& request, const OrganisationSnapshot& org)
+{
+    for (const DocumentNumbers& n : numbers) {
+        registry.append();
+        fillCard(registry, CardStamp{n, request.period.year, request.period.quarter, request.today},
+                 request.period.byPassport, org);
+        if (auto s = registry.post(); !s) {
+            registry.cancel();
+            return s;
+        }
+    }
+    return {};
+}
+
 }  // namespace
+
+Status commitNewDocuments(DbfCursor& registry, RowsFiles& files, const std::vector<std::pair<int, fs::path>>& rowsFiles,
+                          const std::function<Status()>& appendRecords)
+{
+    Archive archive(files.archivePath(), registry.table().clock());
+    auto before = archive.snapshot();
+    if (!before)
+        return before.error();
+    auto point = registry.table().checkpoint();
+    if (!point)
+        return point.error();
+    if (auto s = files.storeNew(rowsFiles); !s)
+        return s;
+    Status appended;
+    try {
+        appended = appendRecords();
+    } catch (const DbfError& e) {
+        appended = makeError(ErrorCode::Invalid, e.what());
+    }
+    if (appended)
+        appended = registry.table().flush();
+    if (!appended) {
+        // Neither half stays: the registry and the archive go back byte for byte.
+        registry.cancel();
+        (void)registry.table().rollBack(*point);
+        (void)archive.restore(*before);
+        registry.first();
+    }
+    return appended;
+}
 
 Result<std::vector<int>> createDocuments(Database& database, DbfCursor& registry, DbfCursor& persons, RowsFiles& files,
                                          Prompter& prompter, const OrganisationSnapshot& org,
@@ -150,6 +242,9 @@ Result<std::vector<int>> createDocuments(Database& database, DbfCursor& registry
     if (request.period.quarter < 1 || request.period.quarter > 4 || request.period.year < 1 ||
         request.period.year > 9999)
         return invalidPeriod(request.period);
+    auto lock = FolderLock::exclusive(files.dataFolder());
+    if (!lock)
+        return lock.error();
     auto numbers = nextDocumentNumbers(registry, request.period.quarter);
     if (!numbers)
         return numbers.error();
@@ -160,20 +255,26 @@ Result<std::vector<int>> createDocuments(Database& database, DbfCursor& registry
         persons = std::move(*opened);
     }
 
-    std::vector<int> created;
-    NewDocument document(database, registry, files, org, request);
-    Status done = document.begin(*numbers);
-    if (done) {
-        created.push_back(numbers->docId);
-        if (request.period.bringPersons)
-            done = fillWithPersons(document, created, persons, prompter, request);
-    }
+    NewRowsFiles documents(database, files, org, request);
+    Status done = documents.begin(*numbers);
+    if (done && request.period.bringPersons)
+        done = fillWithPersons(documents, persons, prompter, request);
+    if (done)
+        done = documents.finish();
     if (!done) {
-        document.abandon();
+        // A full disk is told here, as creating a rows file always told it.
+        if (done.error().code == ErrorCode::DiskFull)
+            prompter.inform(Message::error("Недостатньо місця на диску."));
         return done.error();
     }
-    if (auto s = document.finish(); !s)
+    const std::vector<DocumentNumbers> made = documents.numbers();
+    if (auto s = commitNewDocuments(registry, files, documents.files(),
+                                    [&] { return appendRecords(registry, made, request, org); });
+        !s)
         return s.error();
+    std::vector<int> created;
+    for (const DocumentNumbers& n : made)
+        created.push_back(n.docId);
     return created;
 }
 

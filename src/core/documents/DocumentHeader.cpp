@@ -1,5 +1,6 @@
 #include "documents/DocumentHeader.h"
 
+#include "common/StoredText.h"
 #include "store/DbfCursor.h"
 #include "store/RecordView.h"
 
@@ -108,18 +109,54 @@ HeaderValues loadHeader(const RecordView& card)
     return h;
 }
 
-Status writeHeader(DbfCursor& card, const HeaderValues& header, const AmountTotals& totals, const SaveStamp& stamp)
+Status checkHeader(const DbfCursor& card, const HeaderValues& header, const SaveStamp& stamp)
 {
-    // Every number is read first: a bad one must leave the record untouched.
     const auto debt = readDebtSum(header.debt, stamp.decimalSeparator);
     if (!debt) {
         return makeError(ErrorCode::Conversion,
                          "'" + header.debt + "' не є правильним числом (поле \"Сума под. боргу\").");
     }
-    for (const std::string* count : {&header.rowCount, &header.personCount, &header.sheetCount}) {
+    for (const std::string* count : {&header.staffCount, &header.contractCount, &header.portion, &header.rowCount,
+                                     &header.personCount, &header.sheetCount}) {
         if (!wholeOrEmpty(*count))
             return makeError(ErrorCode::Conversion, "'" + *count + "' не є правильним цілим числом.");
     }
+    // A text the record cannot hold exactly is refused, as the cards refuse it, never cut.
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"RUKINN", &header.headTin},         {"RUKFIO", &header.headName},
+        {"RUKTEL", &header.headPhone},       {"GBINN", &header.accountantTin},
+        {"GBFIO", &header.accountantName},   {"GBTEL", &header.accountantPhone},
+        {"FIZINN", &header.individualTin},   {"FIZFIO", &header.individualName},
+        {"FIZTEL", &header.individualPhone}, {"KK", &header.rowCount},
+        {"KF", &header.personCount},         {"KA", &header.sheetCount},
+        {"WORKSH", &header.staffCount},      {"WORKSUM", &header.contractCount},
+        {"DOCNP", &header.portion},
+    };
+    for (const auto& [name, value] : texts) {
+        const int index = card.findField(name);
+        if (index < 0)
+            continue;
+        const DbfField& field = card.fields()[static_cast<std::size_t>(index)];
+        std::string_view text = *value;
+        if (field.numeric()) {
+            // Digits only, checked above; leading blanks and zeros take no room.
+            const auto first = text.find_first_not_of(" 0");
+            text = first == std::string_view::npos ? std::string_view() : text.substr(first);
+            while (!text.empty() && text.back() == ' ')
+                text.remove_suffix(1);
+        }
+        if (auto refusal = storedTextRefusal(name, text, static_cast<std::size_t>(field.length)))
+            return makeError(ErrorCode::Invalid, *refusal);
+    }
+    return {};
+}
+
+Status writeHeader(DbfCursor& card, const HeaderValues& header, const AmountTotals& totals, const SaveStamp& stamp)
+{
+    // Every value is checked first: a bad one must leave the record untouched.
+    if (auto s = checkHeader(card, header, stamp); !s)
+        return s;
+    const auto debt = readDebtSum(header.debt, stamp.decimalSeparator);
     if (auto s = card.edit(); !s)
         return s;
     card.setDate("MODDATE", stamp.today);

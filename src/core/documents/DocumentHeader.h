@@ -60,6 +60,10 @@ struct SaveStamp {
     char decimalSeparator = '.';
 };
 Status writeHeader(DbfCursor& card, const HeaderValues& header, const AmountTotals& totals, const SaveStamp& stamp);
+// What writeHeader refuses, found without touching the record: a debt sum or a count that
+// is no number (ErrorCode::Conversion), a text the record's field cannot hold exactly
+// (ErrorCode::Invalid naming the field).
+Status checkHeader(const DbfCursor& card, const HeaderValues& header, const SaveStamp& stamp);
 
 // The debt sum box read as the save reads it: the user's decimal separator, "." or ",".
 std::optional<double> readDebtSum(std::string_view text, char decimalSeparator);

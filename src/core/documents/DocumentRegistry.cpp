@@ -8,6 +8,7 @@
 #include "documents/RowsFiles.h"
 #include "editing/ColumnSort.h"
 #include "store/DbfCursor.h"
+#include "store/FolderLock.h"
 
 #include <system_error>
 
@@ -29,12 +30,6 @@ Error invalidPeriod(int year, int quarter)
 Error emptyRegistry()
 {
     return makeError(ErrorCode::NotFound, "Реєстр документів порожній.");
-}
-
-bool isThere(const fs::path& path)
-{
-    std::error_code ec;
-    return fs::exists(path, ec);
 }
 
 }  // namespace
@@ -75,7 +70,9 @@ Result<std::vector<int>> DocumentRegistry::create(DbfCursor& registry, DbfCursor
 {
     CreationRequest request;
     request.period = period;
-    request.portionSize = m_settings.readInt(keys::PortionSize, 1000);
+    // No document can hold more rows than a 32-bit count; a larger setting means no limit.
+    const long long portionSize = m_settings.readInt(keys::PortionSize, 1000);
+    request.portionSize = portionSize > kMaxDocId ? 0 : portionSize;
     request.today = m_clock.now().date;
     return createDocuments(m_database, registry, persons, m_files, m_prompter, org, request);
 }
@@ -84,32 +81,44 @@ Result<int> DocumentRegistry::copy(DbfCursor& registry, const OrganisationSnapsh
 {
     if (!validPeriod(year, quarter))
         return invalidPeriod(year, quarter);
+    auto lock = FolderLock::exclusive(m_files.dataFolder());
+    if (!lock)
+        return lock.error();
     if (registry.recNo() == 0)
         return emptyRegistry();
-    const int sourceId = static_cast<int>(registry.integer("DOCID"));
+    const auto sourceNumber = documentId(registry.current(), registry.table().fileName());
+    if (!sourceNumber)
+        return sourceNumber.error();
+    const int sourceId = *sourceNumber;
     const CopiedCard source{registry.text("COMMENT"), registry.text("STATUS"), registry.text("IS_DEL")};
 
     const auto numbers = nextDocumentNumbers(registry, quarter);
     if (!numbers)
         return numbers.error();
-    registry.append();
-    fillCopyCard(registry, CardStamp{*numbers, year, quarter, m_clock.now().date}, source, org);
-    if (auto s = registry.post(); !s) {
-        registry.cancel();
-        return s.error();
+    // The source's rows go, as they are, under a temporary name: CARDID, PERIOD and RIK keep
+    // the source's values. Without them nothing is made.
+    const fs::path rows = temporarySibling(m_files.rowsFile(numbers->docId));
+    struct RemoveAtEnd {
+        const fs::path& file;
+        ~RemoveAtEnd() { (void)removeFileIfExists(file); }
+    } removeAtEnd{rows};
+    if (auto s = Archive(m_files.archivePath(), m_clock).extract(std::to_string(sourceId) + ".dbf", rows); !s) {
+        if (s.error().code != ErrorCode::NotFound)
+            return s.error();
+        return makeError(ErrorCode::NotFound, "Не знайдено файл " + displayPath(m_files.rowsFile(sourceId)) +
+                                                  ", що містить дані документа");
     }
-
-    if (auto s = m_files.ExtractRowsFile(sourceId); !s)
-        return s.error();
-    const fs::path from = m_files.rowsFile(sourceId);
-    if (!isThere(from))
-        return makeError(ErrorCode::NotFound, "Не знайдено файл " + displayPath(from) + ", що містить дані документа");
-    // The rows go as they are: CARDID, PERIOD and RIK keep the source's values.
-    if (auto s = copyFileReplacing(from, m_files.rowsFile(numbers->docId)); !s)
-        return s.error();
-    if (auto s = removeFileIfExists(from); !s)
-        return s.error();
-    if (auto s = m_files.StoreRowsFile(numbers->docId, true); !s)
+    const CardStamp stamp{*numbers, year, quarter, m_clock.now().date};
+    if (auto s = commitNewDocuments(registry, m_files, {{numbers->docId, rows}}, [&]() -> Status {
+            registry.append();
+            fillCopyCard(registry, stamp, source, org);
+            if (auto posted = registry.post(); !posted) {
+                registry.cancel();
+                return posted;
+            }
+            return {};
+        });
+        !s)
         return s.error();
     return numbers->docId;
 }
@@ -118,13 +127,28 @@ Result<bool> DocumentRegistry::remove(DbfCursor& registry)
 {
     if (registry.recNo() == 0)
         return false;
+    const auto number = documentId(registry.current(), registry.table().fileName());
+    if (!number)
+        return number.error();
     if (m_prompter.ask(deleteQuestion()) != Button::Yes)
         return false;
-    const int docId = static_cast<int>(registry.integer("DOCID"));
+    const int docId = *number;
+    auto lock = FolderLock::exclusive(m_files.dataFolder());
+    if (!lock)
+        return lock.error();
+    // Taken again: another program may have changed the registry while the question was open.
+    if (!registry.locate("DOCID", static_cast<long long>(docId)))
+        return makeError(ErrorCode::NotFound, "Документ " + std::to_string(docId) + " не знайдено в реєстрі.");
+    Archive store = archive();
+    auto before = store.snapshot();
+    if (!before)
+        return before.error();
     if (auto s = m_files.RemoveRowsFile(docId); !s)
         return s.error();
-    if (auto s = registry.deleteRecord(); !s)
+    if (auto s = registry.deleteRecord(); !s) {
+        (void)store.restore(*before);
         return s.error();
+    }
     return true;
 }
 
@@ -138,7 +162,10 @@ Result<OpenedDocument> DocumentRegistry::open(DbfCursor& registry, DbfCursor& or
     if (registry.recNo() == 0)
         return emptyRegistry();
     OpenedDocument doc;
-    doc.docId = static_cast<int>(registry.integer("DOCID"));
+    const auto number = documentId(registry.current(), registry.table().fileName());
+    if (!number)
+        return number.error();
+    doc.docId = *number;
     doc.quarter = static_cast<int>(registry.integer("PERIOD"));
     doc.year = static_cast<int>(registry.integer("CARDYEAR"));
     doc.periodDate = registry.text("PERDATE");
@@ -200,6 +227,10 @@ Status DocumentRegistry::sortByQuarter(DbfCursor& registry)
 {
     if (!registry.active())
         return makeError(ErrorCode::Invalid, "Реєстр документів не відкрито.");
+    // The table is replaced by another file: no other program may write the old one meanwhile.
+    auto lock = FolderLock::exclusive(m_files.dataFolder());
+    if (!lock)
+        return lock.error();
     const fs::path file = registry.table().path();
     // Its contract until the registry window sorts by its title click: the only data set.
     if (registry.sharedTable().use_count() > 2)

@@ -1,27 +1,43 @@
 #pragma once
 
+#include "common/FileOps.h"
 #include "common/Result.h"
 #include "documents/DocumentHeader.h"
 
 namespace zvit {
 
 class DbfCursor;
+class DbfTable;
 class RowsFiles;
 
-// Saving the open document (the Yes branch of the save question): the header and the
-// totals into its registry record, the rows file into the archive.
+// Saving the open document (the Yes branch of the save question): the rows file into the
+// archive, then the header and the totals into its registry record.
 struct SaveRequest {
     int docId = 0;
     HeaderValues header;
+    // What the footer shows. The record takes the totals of the rows stored instead, which
+    // are the same while recalculation is on; this one counts only without a rows data set.
     AmountTotals totals;
-    SaveStamp stamp;
+    SaveStamp stamp;  // its autoCalc no longer changes what is written: the totals are the rows'
     bool deleteLooseFile = false;  // the document is being closed
 };
 
-// Either both parts are saved or neither: a header that cannot be written stops before
-// anything changes, and a rows file that cannot be stored puts the registry record back
-// as it was. The loose rows file stays on disk on any failure. A registry without the
-// document's record stores the rows all the same.
+// Under the data folder's lock, in this order: the header is checked (a value it cannot
+// take stops the save before anything changes); the file the rows data set stands on is
+// stored into the archive, after asking when another program saved the document since it
+// was opened (No gives ErrorCode::Cancelled); then the registry record is written from
+// what was stored, its totals those of the stored rows. A crash between the two leaves
+// new rows with the record of the previous save, whose totals opening mends
+// (mendRegistryTotals). A rows file that cannot be stored leaves the record as it was. The
+// loose rows file stays on disk on any failure. A registry without the document's record
+// stores the rows all the same.
 Status saveDocument(DbfCursor& card, DbfCursor& rows, RowsFiles& files, const SaveRequest& request);
+
+// Opening a document: when the registry record's totals (TA31, TA3, TA41, TA4) are not
+// those of the document's rows (a save cut off before its record, a record written with
+// recalculation off by an earlier version), the record gets the rows' totals, under the
+// data folder's lock. Gives whether the record changed; a document without a record
+// changes nothing.
+Result<bool> mendRegistryTotals(DbfCursor& card, const DbfTable& rows, int docId, const fs::path& dataFolder);
 
 }  // namespace zvit

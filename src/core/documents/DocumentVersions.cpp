@@ -60,7 +60,11 @@ std::string DocumentVersions::currentEntry() const
 bool DocumentVersions::owns(std::string_view entryName) const
 {
     const auto dot = entryName.find('.');
-    return dot != std::string_view::npos && entryName.substr(0, dot) == std::to_string(m_docId);
+    if (dot == std::string_view::npos || entryName.substr(0, dot) != std::to_string(m_docId))
+        return false;
+    // Anything else that merely begins so ("1.9/../x", "1.bak") is not the program's and is left alone.
+    const std::string_view suffix = entryName.substr(dot + 1);
+    return upperAscii(suffix) == "DBF" || versionNumber(suffix).has_value();
 }
 
 Result<DocumentVersions::Scan> DocumentVersions::scan(const ArchiveEdit& edit) const
@@ -72,12 +76,7 @@ Result<DocumentVersions::Scan> DocumentVersions::scan(const ArchiveEdit& edit) c
         if (upperAscii(name) == current) {
             result.current = name;
         } else if (owns(name)) {
-            const auto suffix = suffixOf(name);
-            const auto number = versionNumber(suffix);
-            if (!number)
-                return makeError(ErrorCode::Conversion, "Номер версії \"" + std::string(suffix) + "\" запису " + name +
-                                                            " архіву не є цілим числом.");
-            highest = std::max(highest, *number);
+            highest = std::max(highest, *versionNumber(suffixOf(name)));
         }
     }
     result.nextVersion = static_cast<long long>(highest) + 1;
@@ -128,6 +127,9 @@ Status DocumentVersions::makeCurrent(Archive& archive, std::string_view storedNa
     return archive.edit([&](ArchiveEdit& edit) -> Status {
         if (!edit.contains(storedName))
             return notHere();
+        // A damaged version made current would fail every later save of the document.
+        if (auto s = edit.verify(storedName); !s)
+            return makeError(ErrorCode::Damaged, s.error().message + " Версію не зроблено поточною.");
         const auto found = scan(edit);
         if (!found)
             return found.error();

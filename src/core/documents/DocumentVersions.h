@@ -15,11 +15,10 @@ namespace zvit {
 
 // The archive entries of one document: "<DOCID>.dbf" is the current rows file and
 // "<DOCID>.<n>" (n = 2, 3, ...) are its kept versions, a higher n a later one. An entry
-// belongs to the document when the text before its first "." is the DOCID, so document 1
-// never claims the entries of document 12. The archive itself is owned by the caller.
-//
-// A version entry whose suffix is not a whole number stops keeping a version and making
-// one current with ErrorCode::Conversion, the archive unchanged.
+// belongs to the document when the text before its first "." is the DOCID and the text
+// after it is "dbf" or a whole number, so document 1 never claims the entries of document
+// 12, and an entry that is not the program's ("1.9/../x", "1.bak") is left alone: never
+// listed, renamed or in the way of a store. The archive itself is owned by the caller.
 class DocumentVersions {
 public:
     // A line of the versions window.
@@ -57,7 +56,8 @@ public:
 
     // Turns the named version into the current rows file and the current one into the newest
     // version, in one commit. The current entry's own name changes nothing; a name that is
-    // not an entry of this document gives ErrorCode::NotFound.
+    // not an entry of this document gives ErrorCode::NotFound; a version whose contents do
+    // not match their CRC-32 gives ErrorCode::Damaged, the archive unchanged.
     Status makeCurrent(Archive& archive, std::string_view storedName) const;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "org/TaxInspTexts.h"
 #include "store/DbfCursor.h"
+#include "store/FolderLock.h"
 
 namespace zvit {
 
@@ -15,6 +16,9 @@ Result<HeaderPeople> refreshCardFromOrganisation(DbfCursor& card, DbfCursor& org
     if (!inspectionName)
         return inspectionName.error();
     const bool legalEntity = org.integer("JUR") != 0;
+    auto lock = FolderLock::exclusive(card.table().path().parent_path());
+    if (!lock)
+        return lock.error();
     if (auto s = card.edit(); !s)
         return s.error();
     card.setText("FIRM_NM", org.text("SHORTNAME"));

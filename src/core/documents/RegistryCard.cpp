@@ -61,6 +61,16 @@ void fillNewDocument(DbfCursor& registry, const CardStamp& stamp, const Organisa
 
 }  // namespace
 
+Result<int> documentId(const RecordView& record, const std::string& tableName)
+{
+    const int field = record.findField("DOCID");
+    const long long docId = field < 0 ? 0 : record.integer(field);
+    if (docId < 1 || docId > kMaxDocId)
+        return makeError(ErrorCode::Damaged, "Запис таблиці " + tableName + " має неприпустимий номер документа DOCID " +
+                                                 (field < 0 ? std::string() : record.display(field)) + ".");
+    return static_cast<int>(docId);
+}
+
 Result<DocumentNumbers> nextDocumentNumbers(DbfCursor& registry, int quarter)
 {
     if (auto s = registry.setFiltered(false); !s)
@@ -80,6 +90,11 @@ Result<DocumentNumbers> nextDocumentNumbers(DbfCursor& registry, int quarter)
         if (record.integer(periodField) == quarter)
             highestNp = std::max(highestNp, record.integer(docNpField));
     }
+    // Numbers beyond what the program keeps are refused rather than wrapped onto old ones.
+    if (highestId < 0 || highestId >= kMaxDocId || highestNp < 0 || highestNp >= kMaxDocId)
+        return makeError(ErrorCode::Invalid, "Реєстр документів " + registry.table().fileName() +
+                                                 " вже має найбільший можливий номер документа або порції; новий "
+                                                 "документ не створено.");
     return DocumentNumbers{static_cast<int>(highestId + 1), static_cast<int>(highestNp + 1)};
 }
 

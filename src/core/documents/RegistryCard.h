@@ -9,6 +9,7 @@
 namespace zvit {
 
 class DbfCursor;
+class RecordView;
 
 // The numbers a new document takes.
 struct DocumentNumbers {
@@ -17,6 +18,14 @@ struct DocumentNumbers {
 
     bool operator==(const DocumentNumbers&) const = default;
 };
+
+// The largest DOCID the program gives or takes: document numbers are kept in 32 bits.
+inline constexpr long long kMaxDocId = 2147483647;
+
+// The DOCID of a registry record, checked before it is narrowed: a record whose DOCID is
+// not a number from 1 to kMaxDocId gives ErrorCode::Damaged naming the table, so a stored
+// 4294967297 never stands for document 1.
+Result<int> documentId(const RecordView& record, const std::string& tableName);
 
 // Reads the whole registry with its filter off and leaves the filter off and empty, as
 // the list's tree filter is applied again afterwards. The registry is not moved.

@@ -3,10 +3,42 @@
 #include "app/SettingKeys.h"
 #include "documents/DocumentVersions.h"
 #include "store/Archive.h"
+#include "store/FolderLock.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace zvit {
+
+namespace {
+
+// Whether a loose rows file is open in another program (every open table holds a flock on
+// its file); a file this process has open itself cannot be told apart and is taken as free.
+bool openElsewhere(const fs::path& file)
+{
+    if (FolderLock::tableOpenHere(file))
+        return false;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+bool sameEntry(const std::optional<ArchiveEntry>& a, const std::optional<ArchiveEntry>& b)
+{
+    if (!a || !b)
+        return a.has_value() == b.has_value();
+    return a->crc32 == b->crc32 && a->size == b->size && a->modified == b->modified;
+}
+
+}  // namespace
 
 RowsFiles::RowsFiles(fs::path dataFolder, const Settings& settings, const Clock& clock, Prompter& prompter)
     : m_dataFolder(std::move(dataFolder)), m_settings(settings), m_clock(clock), m_prompter(prompter)
@@ -44,7 +76,52 @@ Status RowsFiles::CreateRowsFile(int docId)
 
 Status RowsFiles::StoreRowsFile(int docId, bool deleteAfter)
 {
-    const fs::path loose = rowsFile(docId);
+    return storeFrom(docId, rowsFile(docId), deleteAfter);
+}
+
+Status RowsFiles::confirmReplacing(int docId, const std::optional<ArchiveEntry>& current)
+{
+    // Only rows another program stored would be lost; an entry gone meanwhile loses nothing.
+    const auto seen = m_seen.find(docId);
+    if (seen == m_seen.end() || !current || sameEntry(seen->second, current))
+        return {};
+    const Message question = Message::question(
+        "Збереження даних",
+        "Документ " + std::to_string(docId) + " (запис " + entryName(docId) + " архіву " +
+            displayPath(archivePath()) +
+            ") було збережено іншою програмою після того, як його відкрили тут.\n\nЗамінити збережене там "
+            "даними, які відкрито тут?",
+        {Button::Yes, Button::No}, Button::No);
+    if (m_prompter.ask(question) == Button::Yes)
+        return {};
+    return makeError(ErrorCode::Cancelled, "Документ " + std::to_string(docId) +
+                                               " не збережено: його вже збережено іншою програмою.");
+}
+
+void RowsFiles::noteStored(int docId)
+{
+    // What the commit wrote is what the next store of this document must find.
+    const auto entries = Archive(archivePath(), m_clock).list();
+    if (!entries) {
+        m_seen.erase(docId);
+        return;
+    }
+    std::optional<ArchiveEntry> current;
+    for (const ArchiveEntry& e : *entries) {
+        if (DocumentVersions(docId).owns(e.name) && e.name.size() == entryName(docId).size() &&
+            std::equal(e.name.begin(), e.name.end(), entryName(docId).begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            }))
+            current = e;
+    }
+    m_seen[docId] = current;
+}
+
+Status RowsFiles::storeFrom(int docId, const fs::path& loose, bool deleteAfter)
+{
+    auto lock = FolderLock::exclusive(m_dataFolder);
+    if (!lock)
+        return lock.error();
     std::error_code ec;
     if (!fs::exists(loose, ec))
         return {};
@@ -53,6 +130,8 @@ Status RowsFiles::StoreRowsFile(int docId, bool deleteAfter)
     const int level = packLevel(m_settings);
     Archive archive(archivePath(), m_clock);
     Status stored = archive.edit([&](ArchiveEdit& edit) -> Status {
+        if (auto s = confirmReplacing(docId, edit.entry(entryName(docId))); !s)
+            return s;
         if (keepVersion) {
             Status kept = DocumentVersions(docId).keep(edit);
             if (!kept)
@@ -60,17 +139,46 @@ Status RowsFiles::StoreRowsFile(int docId, bool deleteAfter)
         }
         return edit.add(loose, entryName(docId), level);
     });
-    if (!stored || !deleteAfter)
+    if (!stored)
+        return stored;
+    noteStored(docId);
+    if (!deleteAfter)
         return stored;
     return removeFileIfExists(loose);
 }
 
+Status RowsFiles::storeNew(const std::vector<std::pair<int, fs::path>>& files)
+{
+    auto lock = FolderLock::exclusive(m_dataFolder);
+    if (!lock)
+        return lock.error();
+    const int level = packLevel(m_settings);
+    Archive archive(archivePath(), m_clock);
+    Status stored = archive.edit([&](ArchiveEdit& edit) -> Status {
+        for (const auto& [docId, file] : files) {
+            if (auto s = edit.add(file, entryName(docId), level); !s)
+                return s;
+        }
+        return {};
+    });
+    if (!stored)
+        return stored;
+    for (const auto& item : files)
+        m_seen.erase(item.first);  // a new document: nothing of it was seen before
+    return {};
+}
+
 Status RowsFiles::takeOut(int docId)
 {
-    if (auto s = ExtractRowsFile(docId); !s)
+    return takeOutTo(docId, rowsFile(docId));
+}
+
+Status RowsFiles::takeOutTo(int docId, const fs::path& file)
+{
+    if (auto s = extractTo(docId, file); !s)
         return s;
     std::error_code ec;
-    if (!fs::exists(rowsFile(docId), ec))
+    if (!fs::exists(file, ec))
         return makeError(ErrorCode::NotFound,
                          "Не знайдено файл DB\\" + std::to_string(docId) + ".dbf, що містить дані документа");
     return {};
@@ -78,10 +186,26 @@ Status RowsFiles::takeOut(int docId)
 
 Status RowsFiles::ExtractRowsFile(int docId)
 {
+    return extractTo(docId, rowsFile(docId));
+}
+
+Status RowsFiles::extractTo(int docId, const fs::path& file)
+{
+    auto lock = FolderLock::exclusive(m_dataFolder);
+    if (!lock)
+        return lock.error();
+    if (openElsewhere(file))
+        return makeError(ErrorCode::Busy, "Документ " + std::to_string(docId) + " відкрито в іншій копії програми (файл " +
+                                              displayPath(file) + " зайнятий); його не відкрито вдруге.");
     Archive archive(archivePath(), m_clock);
-    Status extracted = archive.extract(entryName(docId), rowsFile(docId));
-    if (!extracted && extracted.error().code == ErrorCode::NotFound)
+    ArchiveEntry entry;
+    Status extracted = archive.extract(entryName(docId), file, &entry);
+    if (!extracted && extracted.error().code == ErrorCode::NotFound) {
+        m_seen[docId] = std::nullopt;
         return {};
+    }
+    if (extracted)
+        m_seen[docId] = entry;
     return extracted;
 }
 
@@ -89,6 +213,7 @@ Status RowsFiles::RemoveRowsFile(int docId)
 {
     Archive archive(archivePath(), m_clock);
     Status removed = archive.remove(entryName(docId));
+    m_seen.erase(docId);
     if (!removed && removed.error().code == ErrorCode::NotFound)
         return {};
     return removed;

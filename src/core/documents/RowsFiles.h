@@ -5,6 +5,12 @@
 #include "common/FileOps.h"
 #include "common/Prompter.h"
 #include "common/Result.h"
+#include "store/ArchiveEntry.h"
+
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace zvit {
 
@@ -12,8 +18,14 @@ namespace zvit {
 // document is open or being written, and its entry of the same name in the archive
 // 1DFData between uses. Settings are read at the moment of each store.
 //
-// Errors come back as values for the caller to show; only a full disk while creating a
-// rows file is shown here, through the Prompter.
+// Every change takes the data folder's lock (FolderLock) for its duration. The object
+// remembers, per document, the current entry it last took out or stored: a store that
+// finds another entry there since (another copy of the program saved the document
+// meanwhile) asks before it replaces it, and the answer No gives ErrorCode::Cancelled,
+// nothing stored. An entry that is gone since is simply stored again. Keep one object for as long as documents are open.
+//
+// Errors come back as values for the caller to show; a full disk while creating a rows
+// file is shown here, and the question above is asked here, through the Prompter.
 class RowsFiles {
 public:
     RowsFiles(fs::path dataFolder, const Settings& settings, const Clock& clock, Prompter& prompter);
@@ -29,22 +41,37 @@ public:
     // as a version while SAVE_VERSIONS is on, in one commit. Without a loose file it does
     // nothing. The loose file is deleted afterwards only when asked and only on success.
     Status StoreRowsFile(int docId, bool deleteAfter);
+    // The same for a rows file kept elsewhere than the loose file's place.
+    Status storeFrom(int docId, const fs::path& file, bool deleteAfter);
+    // The rows files of new documents, each (DOCID, file), in one commit and without
+    // versions: an entry of the number left by a document deleted, or by a creation cut off
+    // before its record was written, is replaced. The files stay; they are the caller's.
+    Status storeNew(const std::vector<std::pair<int, fs::path>>& files);
     // Takes the current entry out over the loose file. Without an entry nothing happens;
-    // the caller finds out by looking for the loose file.
+    // the caller finds out by looking for the loose file. A loose file that another copy
+    // of the program has open is not replaced: ErrorCode::Busy.
     Status ExtractRowsFile(int docId);
     // Extracts the rows file and insists on it: without a loose file afterwards gives
     // ErrorCode::NotFound with the message the user is shown.
     Status takeOut(int docId);
+    // The same into a file of the caller's (a rows file of its own that no one else opens).
+    Status takeOutTo(int docId, const fs::path& file);
     // Deletes the current entry; the document's versions stay. A missing entry is no error.
     Status RemoveRowsFile(int docId);
 
 private:
     static std::string entryName(int docId);
+    Status extractTo(int docId, const fs::path& file);
+    // Whether the entry found in a commit is the one last seen; asks when it is not.
+    Status confirmReplacing(int docId, const std::optional<ArchiveEntry>& current);
+    void noteStored(int docId);
 
     fs::path m_dataFolder;
     const Settings& m_settings;
     const Clock& m_clock;
     Prompter& m_prompter;
+    // The current entry of a document as last taken out or stored; none: there was none.
+    std::map<int, std::optional<ArchiveEntry>> m_seen;
 };
 
 } // namespace zvit

@@ -6,6 +6,7 @@
 #include "editing/RowReactions.h"
 #include "org/PersonNames.h"
 #include "store/DbfCursor.h"
+#include "store/FolderLock.h"
 
 #include <numeric>
 
@@ -20,6 +21,10 @@ Status sortTableByField(DbfCursor& data, std::string_view field, bool descending
         return makeError(ErrorCode::NotFound, "Поле " + std::string(field) + " не можна сортувати: його немає в таблиці " +
                                                   data.table().fileName() + ".");
     }
+    // The table file is replaced: no other copy of the program may read or write it meanwhile.
+    auto lock = FolderLock::exclusive(dataFolder);
+    if (!lock)
+        return lock.error();
     const fs::path scratch = dataFolder / "SortTmp.dbf";
     if (auto s = copyFileReplacing(dataFolder / "EmptyDoc.dbf", scratch); !s)
         return s;

@@ -1,6 +1,7 @@
 #include "editing/ColumnTotals.h"
 
 #include "store/DbfCursor.h"
+#include "store/DbfTable.h"
 #include "store/RecordView.h"
 
 namespace zvit {
@@ -54,6 +55,25 @@ ColumnTotals::Amounts ColumnTotals::amounts(const RecordView& row)
     for (std::size_t i = 0; i < index.size(); ++i)
         values[i] = index[i] < 0 ? 0 : row.scaled(index[i], kScale);
     return values;
+}
+
+AmountTotals ColumnTotals::ofTable(const DbfTable& rows)
+{
+    Amounts sums{};
+    const std::uint32_t count = rows.physicalCount();
+    if (count == 0)
+        return {};
+    const std::array<int, 4> index = amountFieldIndexes(RecordView(&rows.fields(), rows.record(1)));
+    for (std::uint32_t recNo = 1; recNo <= count; ++recNo) {
+        const RecordView row(&rows.fields(), rows.record(recNo));
+        if (row.deleted())
+            continue;
+        for (std::size_t i = 0; i < index.size(); ++i) {
+            if (index[i] >= 0)
+                sums[i] += row.scaled(index[i], kScale);
+        }
+    }
+    return {sums[0], sums[1], sums[2], sums[3]};
 }
 
 void ColumnTotals::adjust(const RecordView& row, int sign)

@@ -8,6 +8,7 @@
 namespace zvit {
 
 class DbfCursor;
+class DbfTable;
 class RecordView;
 
 // The footer sums of the four amount columns (S_NAR, S_DOX, S_TAXN, S_TAXP) in
@@ -37,6 +38,10 @@ public:
 
     // A row's four amounts in ten-thousandths; an empty or absent field counts 0.
     static Amounts amounts(const RecordView& row);
+
+    // The sums over every row of a rows table that is not deleted, whatever a cursor's
+    // filter shows: the totals of the document as the registry keeps them.
+    static AmountTotals ofTable(const DbfTable& rows);
 
 private:
     void adjust(const RecordView& row, int sign);

@@ -1,5 +1,6 @@
 #include "editing/RowReactions.h"
 
+#include "common/StoredText.h"
 #include "common/TextTrim.h"
 #include "editing/BenefitPairs.h"
 #include "org/PersonNames.h"
@@ -174,6 +175,12 @@ ValueOutcome RowReactions::setFieldText(std::string_view fieldName, std::string_
     const std::string field = upper(fieldName);
     if (field == "TIN") {
         const TinCheck check = DocDSNPSetText(text, m_context);
+        // What the field cannot hold exactly is refused, never cut or turned into '?'.
+        const DbfField& tin = m_rows.fields()[static_cast<std::size_t>(m_rows.field(field))];
+        if (auto refusal = storedTextRefusal(field, check.value, static_cast<std::size_t>(tin.length))) {
+            prompter.inform(Message::error(*refusal));
+            return ValueOutcome::Refused;
+        }
         if (!assign(prompter, [&] { m_rows.setText(field, check.value); }))
             return ValueOutcome::Refused;
         notifyModified();

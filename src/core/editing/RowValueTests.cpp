@@ -119,21 +119,34 @@ AmountCheck DocDSS_NARSetText(std::string_view text, const RowContext& context)
         negative = s.front() == '-';
         s.remove_prefix(1);
     }
+    // Whole parts beyond this many digits fit no amount field and would not fit 64 bits.
+    constexpr int kMostWholeDigits = 15;
     std::int64_t whole = 0;
+    int wholeDigits = 0;
     int fraction[3] = {0, 0, 0};  // two kept digits and the one that rounds
     int fractionDigits = 0;
+    bool fractionBeyondZero = false;  // any digit after the separator other than 0
     bool seenDigit = false;
     bool valid = true;
     bool seenSeparator = false;
     for (char c : s) {
         if (c == context.decimalSeparator && !seenSeparator) {
             seenSeparator = true;
-        } else if (c >= '0' && c <= '9' && whole < 1'000'000'000'000'000LL) {
+        } else if (c >= '0' && c <= '9') {
             seenDigit = true;
-            if (!seenSeparator)
+            if (!seenSeparator) {
+                if (whole > 0 || c != '0')
+                    ++wholeDigits;
+                if (wholeDigits > kMostWholeDigits) {
+                    valid = false;
+                    break;
+                }
                 whole = whole * 10 + (c - '0');
-            else if (fractionDigits < 3)
-                fraction[fractionDigits++] = c - '0';
+            } else {
+                fractionBeyondZero = fractionBeyondZero || c != '0';
+                if (fractionDigits < 3)
+                    fraction[fractionDigits++] = c - '0';
+            }
         } else {
             valid = false;
             break;
@@ -147,7 +160,8 @@ AmountCheck DocDSS_NARSetText(std::string_view text, const RowContext& context)
     std::int64_t cents = whole * 100 + fraction[0] * 10 + fraction[1] + (fraction[2] >= 5 ? 1 : 0);
     if (negative)
         cents = -cents;
-    if (cents > 100'000'000)
+    // The value as typed, before rounding: 1000000.001 is more than a million too.
+    if (!negative && (whole > 1'000'000 || (whole == 1'000'000 && fractionBeyondZero)))
         r.messages.push_back(Message::warning("Увага! Поле має значення більше 1 млн.грн.!"));
     r.cents = cents;
     r.modified = true;

@@ -5,6 +5,7 @@
 #include "exchange/PackageChunks.h"
 #include "exchange/PackageRecords.h"
 #include "store/DbfCursor.h"
+#include "store/FolderLock.h"
 
 #include <tuple>
 
@@ -118,6 +119,10 @@ std::string packageFileName(int docId)
 Result<fs::path> writePackage(DbfCursor& organisation, DbfCursor& registry, DbfCursor& rows,
                               const PackageRequest& request, Prompter& prompter)
 {
+    // Read as one state of the folder: no save may land between the record and its rows.
+    auto lock = FolderLock::shared(registry.table().path().parent_path());
+    if (!lock)
+        return lock.error();
     const auto recNo = registry.find("DOCID", static_cast<long long>(request.docId));
     if (!recNo)
         return makeError(ErrorCode::NotFound, "Документ " + std::to_string(request.docId) + " не знайдено в реєстрі.");

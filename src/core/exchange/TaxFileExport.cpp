@@ -1,11 +1,13 @@
 #include "exchange/TaxFileExport.h"
 
+#include "common/CodePage.h"
 #include "common/Prompter.h"
 #include "exchange/TaxFile.h"
 #include "org/TaxInspTexts.h"
 #include "store/DbfCursor.h"
 #include "store/DbfError.h"
 #include "store/FieldCopy.h"
+#include "store/FolderLock.h"
 
 #include <array>
 
@@ -84,8 +86,7 @@ private:
 
 // Writes the rows and the service records into the open file; gives the exported rows' totals.
 Result<Amounts> writeRecords(DbfCursor& file, DbfCursor& rows, const Stamp& stamp, const OrganisationPeople& people,
-                             const TaxFileExportRequest& request, const std::optional<Amounts>& registryTotals,
-                             Prompter& prompter)
+                             const TaxFileExportRequest& request, Prompter& prompter)
 {
     auto copy = FieldCopy::byName(rows.fields(), file.fields(), request.templateFile.filename().string(),
                                   tax_file::kRowsOnlyFields);
@@ -115,15 +116,25 @@ Result<Amounts> writeRecords(DbfCursor& file, DbfCursor& rows, const Stamp& stam
                                                          " не може бути у файлі, номери від " +
                                                          std::to_string(tax_file::kFirstServiceNp) +
                                                          " належать службовим записам.");
-            if (auto s = builder.addRow(row, *copy, np); !s)
-                return s.error();
+            // A value the file's field cannot hold stops the export at this row, named.
+            try {
+                if (auto s = builder.addRow(row, *copy, np); !s)
+                    return s.error();
+            } catch (const DbfError& e) {
+                file.cancel();
+                return makeError(ErrorCode::Invalid, "Рядок " + std::to_string(i + 1) + " (ІНН " +
+                                                         cp1251ToUtf8(row.bytes(tin)) + "): " + e.what() +
+                                                         " файлу " + request.templateFile.filename().string() +
+                                                         ". Файл не створено.");
+            }
             for (std::size_t a = 0; a < sums.size(); ++a)
                 sums[a] += row.scaled(amount[a], kCents);
         }
         progress.step(i + 1);
     }
 
-    const Amounts totals = registryTotals ? *registryTotals : sums;
+    // The totals record sums the rows the file holds, whatever the registry says.
+    const Amounts& totals = sums;
     const std::int64_t headPhone = std::stoll(tax_file::phoneDigits(people.headPhone));
     const std::int64_t accountantPhone = std::stoll(tax_file::phoneDigits(people.accountantPhone));
     if (auto s = builder.addService(tax_file::kHeadNp, people.headTin, {std::nullopt, headPhone * 100, {}, {}}); !s)
@@ -139,8 +150,7 @@ Result<Amounts> writeRecords(DbfCursor& file, DbfCursor& rows, const Stamp& stam
 
 // Copies the template under the temporary name and fills it; the file is closed afterwards.
 Result<Amounts> buildFile(Database& database, const fs::path& temporary, DbfCursor& rows, const Stamp& stamp,
-                          const OrganisationPeople& people, const TaxFileExportRequest& request,
-                          const std::optional<Amounts>& registryTotals, Prompter& prompter)
+                          const OrganisationPeople& people, const TaxFileExportRequest& request, Prompter& prompter)
 {
     if (auto s = copyFileReplacing(request.templateFile, temporary); !s) {
         if (s.error().code == ErrorCode::DiskFull)
@@ -155,7 +165,7 @@ Result<Amounts> buildFile(Database& database, const fs::path& temporary, DbfCurs
     file.table().reserveRecords(static_cast<std::size_t>(rows.recordCount()) + 3);
     Result<Amounts> written = makeError(ErrorCode::Invalid, "");
     try {
-        written = writeRecords(file, rows, stamp, people, request, registryTotals, prompter);
+        written = writeRecords(file, rows, stamp, people, request, prompter);
     } catch (const DbfError& e) {
         // A template without one of the fields, or a value wider than the file's field.
         file.cancel();
@@ -234,23 +244,20 @@ Result<fs::path> exportTaxFile(Database& database, DbfCursor& rows, DbfCursor& r
 {
     if (request.inspection == 0)
         return makeError(ErrorCode::Invalid, missingInspectionMessage().text);
+    // The export writes back into the registry and the organisation card.
+    auto lock = FolderLock::exclusive(registry.table().path().parent_path());
+    if (!lock)
+        return lock.error();
     if (!registry.locate("DOCID", static_cast<long long>(request.docId)))
         return makeError(ErrorCode::NotFound, "Документ " + std::to_string(request.docId) + " не знайдено в реєстрі.");
     Stamp stamp{{}, 0, request.quarter, request.year};
     auto people = readPeople(organisation, stamp);
     if (!people)
         return people.error();
-    // With the footer's sums on, the registry already holds the totals of the last save.
-    std::optional<Amounts> registryTotals;
-    if (request.footerSumsActive) {
-        registryTotals.emplace();
-        for (std::size_t i = 0; i < registryTotals->size(); ++i)
-            (*registryTotals)[i] = registry.scaled(kTotalFields[i], kCents);
-    }
 
     const fs::path target = request.folder / tax_file::fileName(request.inspection, request.portion, request.quarter);
     const fs::path temporary = temporarySibling(target);
-    auto sums = buildFile(database, temporary, rows, stamp, *people, request, registryTotals, prompter);
+    auto sums = buildFile(database, temporary, rows, stamp, *people, request, prompter);
     Status done = sums ? Status() : Status(sums.error());
     if (done && !request.footerSumsActive)
         done = storeTotals(registry, *sums);

@@ -22,7 +22,7 @@ struct TaxFileExportRequest {
     long long portion = 0;         // the header's portion number
     long long inspection = 0;      // the organisation's inspection number
     ReportType reportType = ReportType::Regular;
-    bool footerSumsActive = true;  // automatic recalculation on: the registry holds the totals
+    bool footerSumsActive = true;  // automatic recalculation on; off, the registry takes the file's totals
 };
 
 // The organisation's inspection number (its TaxInspNum read as a whole number), 0 when
@@ -36,13 +36,17 @@ Message missingInspectionMessage();
 // regular report, with their own NP otherwise), then the head's, the chief accountant's
 // and the totals' service records. Gives the file's full path.
 //
+// The totals record carries the sums of the rows written into the file, counted as they
+// are written, never a registry record's totals that an earlier save may have left stale.
+//
 // The file is built under a temporary name beside the target and renamed over it only
 // when complete: a failure leaves no half-written file and an earlier file of that name
-// as it was. Rows with recalculation off put the exported rows' totals into the registry
+// as it was. With recalculation off the exported rows' totals go into the registry
 // record; an empty head's or chief accountant's telephone becomes "0" on the organisation
-// card. The rows are not moved or changed. A full disk while copying the template gives
-// ErrorCode::DiskFull with "Недостатньо місця на диску."; a value the file's field cannot
-// hold, a template without a field, any table failure come back as errors.
+// card; both under the data folder's lock. The rows are not moved or changed. A full disk
+// while copying the template gives ErrorCode::DiskFull with "Недостатньо місця на
+// диску."; a value the file's field cannot hold stops with a message naming the row; a
+// template without a field, any table failure come back as errors.
 Result<fs::path> exportTaxFile(Database& database, DbfCursor& rows, DbfCursor& registry, DbfCursor& organisation,
                                const TaxFileExportRequest& request, Prompter& prompter);
 

@@ -8,6 +8,7 @@
 #include "exchange/VersionOneFolder.h"
 #include "store/Archive.h"
 #include "store/DbfCursor.h"
+#include "store/FolderLock.h"
 
 #include <algorithm>
 #include <array>
@@ -187,6 +188,13 @@ Error VersionOneImport::refuse(const Error& error)
 
 Result<VersionOneImportSummary> VersionOneImport::run(const fs::path& chosenFolder)
 {
+    // The whole replacement under the data folder's lock: no other copy of the program
+    // reads or writes the folder half imported.
+    auto lock = FolderLock::exclusive(m_dataFolder);
+    if (!lock) {
+        m_prompter.inform(Message::error(lock.error().message));
+        return lock.error();
+    }
     auto located = VersionOneFolder::locate(chosenFolder);
     if (!located) {
         m_prompter.inform(Message::error(located.error().message));

@@ -1,6 +1,7 @@
 #include "org/CardEditSession.h"
 
 #include "store/DbfCursor.h"
+#include "store/FolderLock.h"
 
 namespace zvit {
 
@@ -13,6 +14,10 @@ Status CardEditSession::accept()
 {
     if (m_table.state() == DbfCursor::State::Browse)
         return {};
+    // A new record goes after whatever another program appended meanwhile.
+    auto lock = FolderLock::exclusive(m_table.table().path().parent_path());
+    if (!lock)
+        return lock.error();
     return m_table.post();
 }
 
@@ -23,6 +28,9 @@ Status CardEditSession::abandon()
         // Posted while the card was open: the cursor stands on the new record.
         if (m_table.recNo() == 0)
             return {};
+        auto lock = FolderLock::exclusive(m_table.table().path().parent_path());
+        if (!lock)
+            return lock.error();
         return m_table.deleteRecord();
     }
     if (state != DbfCursor::State::Browse)

@@ -11,7 +11,8 @@ class DbfCursor;
 // A card shown over a table that the add command put in insert state (a blank record)
 // or the edit command in edit state. The session notes which it was, so that closing
 // the card posts the record or leaves nothing behind: a new record that got posted
-// while the card was open is deleted again on cancel.
+// while the card was open is deleted again on cancel. Both hold the lock of the table's
+// folder (FolderLock) while they write.
 class CardEditSession {
 public:
     explicit CardEditSession(DbfCursor& table);

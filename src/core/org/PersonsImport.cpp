@@ -6,6 +6,7 @@
 #include "store/DbfCursor.h"
 #include "store/DbfError.h"
 #include "store/FieldCodec.h"
+#include "store/FolderLock.h"
 
 namespace zvit {
 
@@ -39,6 +40,10 @@ Result<PersonsImportOutcome> importPersons(PersonsRegistry& registry, DbfCursor&
         outcome.abandoned = true;
         return outcome;
     }
+    // The persons go after whatever another copy of the program appended meanwhile.
+    auto lock = FolderLock::exclusive(persons.table().path().parent_path());
+    if (!lock)
+        return lock.error();
     const int shared = persons.field("SHARED");
     ProgressScope progress(prompter, "Імпорт даних співробітників...", static_cast<int>(people.size()));
     // The records reach the file in large batches; the count in the header follows them.

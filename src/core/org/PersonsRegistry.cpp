@@ -2,6 +2,7 @@
 
 #include "common/Prompter.h"
 #include "store/DbfCursor.h"
+#include "store/FolderLock.h"
 
 namespace zvit {
 
@@ -45,6 +46,9 @@ bool PersonsRegistry::clearBeforeImport(Prompter& prompter)
 
 bool PersonsRegistry::clear()
 {
+    auto lock = FolderLock::exclusive(m_dataFolder);
+    if (!lock)
+        return false;
     m_persons.close();
     bool emptied = false;
     {

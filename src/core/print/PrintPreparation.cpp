@@ -5,11 +5,15 @@
 #include "common/Prompter.h"
 #include "print/LayoutFile.h"
 #include "store/DbfCursor.h"
+#include "store/FolderLock.h"
 
 namespace zvit {
 
 Status storeSubmissionDate(DbfCursor& registry, int docId, const Date& date)
 {
+    auto lock = FolderLock::exclusive(registry.table().path().parent_path());
+    if (!lock)
+        return lock.error();
     if (!registry.locate("DOCID", static_cast<long long>(docId)))
         return makeError(ErrorCode::NotFound, "Документ " + std::to_string(docId) + " не знайдено в реєстрі.");
     if (auto s = registry.edit(); !s)
@@ -27,7 +31,9 @@ std::optional<ReportLayout> openPrintSources(Database& database, DbfCursor& prin
         return std::nullopt;
 
     printRows.close();
-    auto opened = DbfCursor::open(database, request.dataFolder, std::to_string(request.docId) + ".dbf");
+    const fs::path rowsFile =
+        request.rowsFile.empty() ? request.dataFolder / (std::to_string(request.docId) + ".dbf") : request.rowsFile;
+    auto opened = DbfCursor::open(database, rowsFile.parent_path(), rowsFile.filename().string());
     if (!opened) {
         prompter.inform(Message::error(opened.error().message));
         return std::nullopt;

@@ -33,6 +33,7 @@ using SaveWithoutAsking = std::function<bool()>;
 struct PrintPreparationRequest {
     int docId = 0;
     fs::path dataFolder;     // where the open document's rows file lies
+    fs::path rowsFile;       // the rows file when not <DOCID>.dbf in the data folder
     fs::path templateFile;   // TMPL/J0500103.frf in the program folder
     bool modified = false;   // the open document has unsaved changes
     std::string headerDate;  // the header's submission date box, the dialog's first date

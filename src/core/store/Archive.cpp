@@ -1,11 +1,18 @@
 #include "store/Archive.h"
 
+#include "store/FolderLock.h"
+
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <new>
+#include <optional>
 #include <sys/stat.h>
+#include <utility>
 #include <unistd.h>
 #include <zip.h>
 
@@ -18,14 +25,10 @@ struct Discard {
 };
 using ZipHandle = std::unique_ptr<zip_t, Discard>;
 
-// The zip directory keeps local DOS time; libzip hands it over as time_t made by mktime.
-DateTime fromTimeT(time_t t)
-{
-    std::tm local{};
-    localtime_r(&t, &local);
-    return DateTime{Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, local.tm_hour, local.tm_min,
-                    local.tm_sec};
-}
+struct FreeSource {
+    void operator()(zip_source_t* source) const { zip_source_free(source); }
+};
+using SourceHandle = std::unique_ptr<zip_source_t, FreeSource>;
 
 Error damaged(const fs::path& path)
 {
@@ -48,6 +51,21 @@ bool isDamage(int zipCode)
     }
 }
 
+// What went wrong inside the zip library, in words the user reads.
+std::string zipErrorText(zip_error_t* error)
+{
+    if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
+        return systemErrorText(zip_error_code_system(error));
+    switch (zip_error_code_zip(error)) {
+    case ZIP_ER_MEMORY: return "недостатньо пам'яті";
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP: return "стиснення або шифрування, якого програма не підтримує";
+    case ZIP_ER_RDONLY: return "архів доступний лише для читання";
+    case ZIP_ER_OPNOTSUPP: return "дію не підтримано";
+    default: return "помилка бібліотеки zip (код " + std::to_string(zip_error_code_zip(error)) + ")";
+    }
+}
+
 Error openError(zip_error_t* error, const fs::path& path)
 {
     const int code = zip_error_code_zip(error);
@@ -55,8 +73,7 @@ Error openError(zip_error_t* error, const fs::path& path)
         return makeError(ErrorCode::NotFound, "Архів " + displayPath(path) + " не знайдено.");
     if (isDamage(code))
         return damaged(path);
-    return makeError(ErrorCode::Io,
-                     "Не вдалося відкрити архів " + displayPath(path) + ": " + zip_error_strerror(error));
+    return makeError(ErrorCode::Io, "Не вдалося відкрити архів " + displayPath(path) + ": " + zipErrorText(error) + ".");
 }
 
 Error commitError(zip_error_t* error, const fs::path& path)
@@ -68,25 +85,56 @@ Error commitError(zip_error_t* error, const fs::path& path)
     }
     if (isDamage(zip_error_code_zip(error)))
         return damaged(path);
-    return makeError(ErrorCode::Io,
-                     "Не вдалося записати архів " + displayPath(path) + ": " + zip_error_strerror(error));
+    return makeError(ErrorCode::Io, "Не вдалося записати архів " + displayPath(path) + ": " + zipErrorText(error) + ".");
 }
 
-// libzip renames its finished temporary file into place without syncing it; sync now so
-// that the new archive, not an empty file, is what survives a power cut.
-void syncToDisk(const fs::path& path)
+// The archive's place holds something other than a file: a folder, a device.
+std::optional<Error> notAFile(const fs::path& path)
 {
-    for (const fs::path& p : {path, path.parent_path().empty() ? fs::path(".") : path.parent_path()}) {
-        const int fd = ::open(p.c_str(), O_RDONLY);
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+        return std::nullopt;
+    if (S_ISDIR(info.st_mode))
+        return makeError(ErrorCode::Damaged, "Архів " + displayPath(path) + " є папкою, а не файлом.");
+    return makeError(ErrorCode::Damaged, "Архів " + displayPath(path) + " не є звичайним файлом.");
+}
+
+// The new archive replaced the old one by a rename: the folder's entry goes to the disk too.
+void syncFolder(const fs::path& path)
+{
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
+}
+
+// The archive file in a block of malloc'd memory, with its size, for the library to own.
+Result<std::pair<void*, std::size_t>> readIntoBlock(const fs::path& path, std::size_t size)
+{
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in)
+        return readError(errno, "Не вдалося прочитати архів", path);
+    void* block = std::malloc(size > 0 ? size : 1);
+    if (!block) {
+        std::fclose(in);
+        throw std::bad_alloc();
+    }
+    const std::size_t read = std::fread(block, 1, size, in);
+    const bool failed = std::ferror(in) != 0 || read != size;
+    std::fclose(in);
+    if (failed) {
+        std::free(block);
+        return makeError(ErrorCode::Io, "Помилка читання архіву " + displayPath(path));
+    }
+    return std::pair<void*, std::size_t>(block, size);
 }
 
 Result<ZipHandle> openArchive(const fs::path& path, int flags)
 {
+    if (auto wrong = notAFile(path))
+        return *wrong;
     // libzip takes an empty file for an empty archive; it is no zip file and never ours.
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0)
@@ -117,6 +165,9 @@ Archive::Archive(fs::path path, const Clock& clock) : m_path(std::move(path)), m
 
 Result<std::vector<ArchiveEntry>> Archive::list() const
 {
+    auto lock = FolderLock::shared(m_path.parent_path());
+    if (!lock)
+        return lock.error();
     auto opened = openArchive(m_path, ZIP_RDONLY | ZIP_CHECKCONS);
     if (!opened) {
         if (opened.error().code == ErrorCode::NotFound)
@@ -132,17 +183,20 @@ Result<std::vector<ArchiveEntry>> Archive::list() const
         zip_stat_init(&st);
         if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0)
             return damaged(m_path);
-        entries.push_back(ArchiveEntry{st.name, fromTimeT(st.mtime), st.size, st.comp_size, st.crc});
+        entries.push_back(ArchiveEntry{st.name, archiveTime(st.mtime), st.size, st.comp_size, st.crc});
     }
     return entries;
 }
 
-Status Archive::extract(std::string_view entryName, const fs::path& to) const
+Status Archive::extract(std::string_view entryName, const fs::path& to, ArchiveEntry* found) const
 {
     const std::string name(entryName);
     const auto missing = [&] {
         return makeError(ErrorCode::NotFound, "В архіві " + displayPath(m_path) + " немає запису " + name + ".");
     };
+    auto lock = FolderLock::shared(m_path.parent_path());
+    if (!lock)
+        return lock.error();
     auto opened = openArchive(m_path, ZIP_RDONLY | ZIP_CHECKCONS);
     if (!opened)
         return opened.error().code == ErrorCode::NotFound ? missing() : opened.error();
@@ -151,6 +205,13 @@ Status Archive::extract(std::string_view entryName, const fs::path& to) const
     const zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
     if (index < 0)
         return missing();
+    if (found) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0)
+            return damaged(m_path);
+        *found = ArchiveEntry{st.name, archiveTime(st.mtime), st.size, st.comp_size, st.crc};
+    }
     zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
     if (!entry) {
         const int code = zip_error_code_zip(zip_get_error(archive));
@@ -183,21 +244,124 @@ Status Archive::extract(std::string_view entryName, const fs::path& to) const
 
 Status Archive::edit(const Changes& changes)
 {
-    auto opened = openArchive(m_path, ZIP_CREATE | ZIP_CHECKCONS);
-    if (!opened)
-        return opened.error();
-    ZipHandle archive = std::move(*opened);
+    auto lock = FolderLock::exclusive(m_path.parent_path());
+    if (!lock)
+        return lock.error();
+    if (auto wrong = notAFile(m_path))
+        return *wrong;
+    struct stat info {};
+    const bool exists = ::stat(m_path.c_str(), &info) == 0;
+    // The write bits, not access(2): the archive's read-only mark holds even for an administrator.
+    if (exists && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return makeError(ErrorCode::ReadOnly,
+                         "Архів " + displayPath(m_path) + " доступний лише для читання; зміни не збережено.");
+    if (exists && info.st_size == 0)
+        return damaged(m_path);
+
+    // libzip writes the new archive into memory; it goes to the disk under a temporary name
+    // of this program's, flushed and renamed over the old one, so a crash at any moment
+    // leaves the old archive or the new one and a leftover the program knows as its own.
+    // The library is given a block of its own: it frees the one it read from once the new
+    // archive is written, whoever asked it not to.
+    void* original = nullptr;
+    std::size_t originalSize = 0;
+    if (exists) {
+        auto read = readIntoBlock(m_path, static_cast<std::size_t>(info.st_size));
+        if (!read)
+            return read.error();
+        original = read->first;
+        originalSize = read->second;
+    }
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(original, originalSize, 1, &error);
+    if (!source) {
+        std::free(original);
+        Error e = openError(&error, m_path);
+        zip_error_fini(&error);
+        return e;
+    }
+    zip_t* opened = zip_open_from_source(source, exists ? ZIP_CHECKCONS : ZIP_CREATE, &error);
+    if (!opened) {
+        zip_source_free(source);
+        Error e = openError(&error, m_path);
+        zip_error_fini(&error);
+        return e;
+    }
+    zip_error_fini(&error);
+    ZipHandle archive(opened);
+    // The written archive is read back from the source, which outlives the handle.
+    zip_source_keep(source);
+    const SourceHandle kept(source);
 
     ArchiveEdit edit(archive.get(), m_path, m_clock);
     Status made = changes(edit);
     if (!made)
-        return made; // the handle discards every staged change
+        return made;  // the handle discards every staged change
+    if (!edit.changed())
+        return {};
+    // A commit that leaves no entry leaves no archive.
+    if (edit.names().empty())
+        return removeFileIfExists(m_path);
 
-    // zip_close writes a temporary file and renames it over the archive only on success.
     if (zip_close(archive.get()) != 0)
         return commitError(zip_get_error(archive.get()), m_path);
     archive.release();
-    syncToDisk(m_path);
+    if (zip_source_is_deleted(source))
+        return removeFileIfExists(m_path);
+
+    // Straight from the library's memory to the temporary file.
+    if (zip_source_open(source) != 0)
+        return commitError(zip_source_error(source), m_path);
+    Status written = writeFileAtomically(m_path, [&](std::FILE* out) -> Status {
+        char buffer[1 << 16];
+        for (;;) {
+            const zip_int64_t n = zip_source_read(source, buffer, sizeof buffer);
+            if (n < 0)
+                return commitError(zip_source_error(source), m_path);
+            if (n == 0)
+                return {};
+            if (std::fwrite(buffer, 1, static_cast<std::size_t>(n), out) != static_cast<std::size_t>(n))
+                return ioError(errno, "Не вдалося записати архів", m_path);
+        }
+    });
+    zip_source_close(source);
+    if (!written)
+        return written;
+    if (exists)
+        ::chmod(m_path.c_str(), info.st_mode & 07777);
+    syncFolder(m_path);
+    return {};
+}
+
+Result<std::optional<std::string>> Archive::snapshot() const
+{
+    auto lock = FolderLock::shared(m_path.parent_path());
+    if (!lock)
+        return lock.error();
+    struct stat info {};
+    if (::stat(m_path.c_str(), &info) != 0 && errno == ENOENT)
+        return std::optional<std::string>();
+    auto bytes = readWholeFile(m_path);
+    if (!bytes)
+        return bytes.error();
+    return std::optional<std::string>(std::move(*bytes));
+}
+
+Status Archive::restore(const std::optional<std::string>& bytes)
+{
+    auto lock = FolderLock::exclusive(m_path.parent_path());
+    if (!lock)
+        return lock.error();
+    if (!bytes)
+        return removeFileIfExists(m_path);
+    struct stat info {};
+    const bool exists = ::stat(m_path.c_str(), &info) == 0;
+    if (auto s = writeFileAtomically(m_path, *bytes); !s)
+        return s;
+    if (exists)
+        ::chmod(m_path.c_str(), info.st_mode & 07777);
+    syncFolder(m_path);
     return {};
 }
 

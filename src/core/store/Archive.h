@@ -7,6 +7,8 @@
 #include "store/ArchiveEntry.h"
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +18,9 @@ namespace zvit {
 // Each call opens the file, works and closes it; nothing is held between calls.
 //
 // Every change is written to a temporary file beside the archive and renamed over it, so
-// a failure of any kind leaves the previous archive byte for byte. A file that is not a
+// a failure of any kind leaves the previous archive byte for byte. Changes hold the data
+// folder's lock (FolderLock) exclusively, readings hold it shared. A read-only archive
+// file (no write bits) is never replaced: ErrorCode::ReadOnly. A file that is not a
 // readable zip archive gives ErrorCode::Damaged naming it; a missing entry gives
 // ErrorCode::NotFound. The archive file is created by the first commit that leaves an
 // entry in it, and removed by one that leaves none.
@@ -30,12 +34,18 @@ public:
     Result<std::vector<ArchiveEntry>> list() const;
 
     // Writes the entry's contents to the target whole or not at all, replacing a file there.
-    Status extract(std::string_view entryName, const fs::path& to) const;
+    // When asked, what the archive's directory says of the entry goes to `entry`.
+    Status extract(std::string_view entryName, const fs::path& to, ArchiveEntry* entry = nullptr) const;
 
     // Several changes committed together: all of them, or, when the function returns an
     // error or the commit fails, none. The function's error is returned as it is.
     using Changes = std::function<Status(ArchiveEdit&)>;
     Status edit(const Changes& changes);
+
+    // The archive file's bytes as they are now, none when there is no archive: what
+    // restore() puts back when an operation that committed must be undone as a whole.
+    Result<std::optional<std::string>> snapshot() const;
+    Status restore(const std::optional<std::string>& bytes);
 
     // One change in a commit of its own; see ArchiveEdit.
     Status add(const fs::path& file, std::string_view entryName, int level);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <ctime>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <zip.h>
@@ -24,6 +25,15 @@ std::pair<zip_uint16_t, zip_uint16_t> dosDateTime(const DateTime& at)
 }
 
 } // namespace
+
+DateTime archiveTime(long long timeT)
+{
+    const auto t = static_cast<time_t>(timeT);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return DateTime{Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, local.tm_hour, local.tm_min,
+                    local.tm_sec};
+}
 
 ArchiveEdit::ArchiveEdit(zip* archive, const fs::path& archivePath, const Clock& clock)
     : m_zip(archive), m_path(archivePath), m_clock(clock)
@@ -47,6 +57,18 @@ bool ArchiveEdit::contains(std::string_view entryName) const
     return locate(entryName).has_value();
 }
 
+std::optional<ArchiveEntry> ArchiveEdit::entry(std::string_view entryName) const
+{
+    const auto index = locate(entryName);
+    if (!index)
+        return std::nullopt;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(m_zip, *index, 0, &st) != 0)
+        return std::nullopt;
+    return ArchiveEntry{st.name, archiveTime(st.mtime), st.size, st.comp_size, st.crc};
+}
+
 std::optional<std::uint64_t> ArchiveEdit::locate(std::string_view entryName) const
 {
     const std::string name(entryName);
@@ -58,7 +80,8 @@ std::optional<std::uint64_t> ArchiveEdit::locate(std::string_view entryName) con
 
 Error ArchiveEdit::zipError(const std::string& what) const
 {
-    return makeError(ErrorCode::Io, what + " " + displayPath(m_path) + ": " + zip_strerror(m_zip));
+    return makeError(ErrorCode::Io, what + " " + displayPath(m_path) + ": помилка бібліотеки zip (код " +
+                                        std::to_string(zip_error_code_zip(zip_get_error(m_zip))) + ").");
 }
 
 Error ArchiveEdit::missingEntry(std::string_view entryName) const
@@ -139,6 +162,7 @@ Result<std::uint64_t> ArchiveEdit::place(zip_source_t* source, std::string_view 
     const auto index = static_cast<zip_uint64_t>(added);
     if (zip_set_file_compression(m_zip, index, ZIP_CM_DEFLATE, static_cast<zip_uint32_t>(level)) != 0)
         return zipError("Не вдалося задати стиснення запису " + name + " в архіві");
+    m_changed = true;
     return index;
 }
 
@@ -155,6 +179,7 @@ Status ArchiveEdit::rename(std::string_view from, std::string_view to)
     const std::string name(to);
     if (zip_file_rename(m_zip, *index, name.c_str(), 0) != 0)
         return zipError("Не вдалося перейменувати запис " + std::string(from) + " в архіві");
+    m_changed = true;
     const auto [time, date] = dosDateTime(m_clock.now());
     if (zip_file_set_dostime(m_zip, *index, time, date, 0) != 0)
         return zipError("Не вдалося задати дату запису " + name + " в архіві");
@@ -168,7 +193,29 @@ Status ArchiveEdit::remove(std::string_view entryName)
         return missingEntry(entryName);
     if (zip_delete(m_zip, *index) != 0)
         return zipError("Не вдалося вилучити запис " + std::string(entryName) + " з архіву");
+    m_changed = true;
     return {};
+}
+
+Status ArchiveEdit::verify(std::string_view entryName) const
+{
+    const auto index = locate(entryName);
+    if (!index)
+        return missingEntry(entryName);
+    const Error damaged = makeError(ErrorCode::Damaged, "Запис " + std::string(entryName) + " архіву " +
+                                                            displayPath(m_path) +
+                                                            " пошкоджено: його вміст не збігається з контрольною "
+                                                            "сумою.");
+    zip_file_t* entry = zip_fopen_index(m_zip, *index, 0);
+    if (!entry)
+        return damaged;
+    char buffer[65536];
+    zip_int64_t n = 0;
+    // libzip checks the CRC-32 when the last byte has been read.
+    while ((n = zip_fread(entry, buffer, sizeof buffer)) > 0) {
+    }
+    zip_fclose(entry);
+    return n < 0 ? Status(damaged) : Status();
 }
 
 } // namespace zvit

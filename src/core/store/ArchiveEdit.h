@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/FileOps.h"
 #include "common/Result.h"
+#include "store/ArchiveEntry.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,6 +29,8 @@ public:
     // The entry names with the changes made so far, in the archive's order.
     std::vector<std::string> names() const;
     bool contains(std::string_view entryName) const;
+    // What the directory says of an entry as this commit has it so far; none when it is not there.
+    std::optional<ArchiveEntry> entry(std::string_view entryName) const;
 
     // Adds a file as the last entry, deflated at level 1..9 and dated with the file's
     // modification time; an entry of that name goes. The file is read when the commit is
@@ -40,6 +43,13 @@ public:
     Status rename(std::string_view from, std::string_view to);
     Status remove(std::string_view entryName);
 
+    // Reads the entry through, which checks its CRC-32: ErrorCode::Damaged naming it when
+    // its contents are not what the archive says they are.
+    Status verify(std::string_view entryName) const;
+
+    // Whether anything was changed: a commit without changes writes nothing.
+    bool changed() const { return m_changed; }
+
 private:
     std::optional<std::uint64_t> locate(std::string_view entryName) const;
     // Puts a source in as the entry, replacing one of that name; the source is the edit's.
@@ -50,6 +60,7 @@ private:
     zip* m_zip;
     const fs::path& m_path;
     const Clock& m_clock;
+    bool m_changed = false;
 };
 
 } // namespace zvit

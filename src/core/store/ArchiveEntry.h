@@ -18,4 +18,7 @@ struct ArchiveEntry {
     bool operator==(const ArchiveEntry&) const = default;
 };
 
+// The zip directory keeps local DOS time; libzip hands it over as a time_t made by mktime.
+DateTime archiveTime(long long timeT);
+
 } // namespace zvit

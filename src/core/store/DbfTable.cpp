@@ -2,6 +2,7 @@
 
 #include "common/CodePage.h"
 #include "store/FieldCodec.h"
+#include "store/FolderLock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -45,7 +46,7 @@ Result<std::size_t> readAt(int fd, char* out, std::size_t size, off_t at, const 
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return ioError(errno, "Помилка читання таблиці", path);
+            return readError(errno, "Помилка читання таблиці", path);
         if (n == 0)
             break;
         done += static_cast<std::size_t>(n);
@@ -62,20 +63,24 @@ DbfTable::DbfTable(fs::path path, OpenOptions options, const Clock& clock)
 
 DbfTable::~DbfTable()
 {
+    FolderLock::tableClosed(*this);
     // Cursors flush when they post; this catches the end of an unfinished bulk scope.
     (void)writeDirty();
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
-Result<std::unique_ptr<DbfTable>> DbfTable::open(const fs::path& file, OpenOptions options, const Clock& clock)
+namespace {
+
+// Opens the file with its flock: shared, or exclusive when asked; a file that may not be
+// written (no write bits, whoever asks, or no permission) is opened read-only.
+Result<int> openLocked(const fs::path& file, OpenOptions& options)
 {
-    std::unique_ptr<DbfTable> table(new DbfTable(file, options, clock));
     const std::string name = displayPath(file);
     int fd = ::open(file.c_str(), (options.readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (fd < 0 && !options.readOnly && (errno == EACCES || errno == EROFS || errno == EPERM)) {
         fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        table->m_options.readOnly = true;
+        options.readOnly = true;
     }
     if (fd < 0) {
         if (errno == ENOENT)
@@ -83,40 +88,104 @@ Result<std::unique_ptr<DbfTable>> DbfTable::open(const fs::path& file, OpenOptio
         // A folder opened for writing fails here; read-only it fails at the check below. Same answer both ways.
         if (errno == EISDIR)
             return makeError(ErrorCode::Damaged, "Файл " + name + " не є таблицею dBase");
-        return ioError(errno, "Не вдалося відкрити таблицю", file);
+        return readError(errno, "Не вдалося відкрити таблицю", file);
     }
-    table->m_fd = fd;
     if (::flock(fd, (options.exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        ::close(fd);
         return makeError(ErrorCode::Busy, "Таблиця " + name + " зайнята іншою програмою");
     }
     struct stat st{};
-    if (::fstat(fd, &st) != 0)
-        return ioError(errno, "Не вдалося прочитати таблицю", file);
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        options.readOnly = true;  // the file's read-only mark holds even for an administrator
+    return fd;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<DbfTable>> DbfTable::open(const fs::path& file, OpenOptions options, const Clock& clock)
+{
+    auto fd = openLocked(file, options);
+    if (!fd)
+        return fd.error();
+    std::unique_ptr<DbfTable> table(new DbfTable(file, options, clock));
+    table->m_fd = *fd;
+    if (auto s = table->load(); !s)
+        return s.error();
+    FolderLock::tableOpened(*table);
+    return table;
+}
+
+Status DbfTable::load()
+{
+    const fs::path& file = m_path;
+    const std::string name = displayPath(file);
+    struct stat st{};
+    if (::fstat(m_fd, &st) != 0)
+        return readError(errno, "Не вдалося прочитати таблицю", file);
     if (!S_ISREG(st.st_mode))
         return makeError(ErrorCode::Damaged, "Файл " + name + " не є таблицею dBase");
     // The header first (its size field cannot exceed 0xFFFF), then the records straight
     // into their buffer: one pass over a large table instead of a read and a copy.
     const auto fileSize = static_cast<std::uint64_t>(st.st_size);
     std::string prefix(static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, 0x10000)), '\0');
-    const auto prefixRead = readAt(fd, prefix.data(), prefix.size(), 0, file);
+    const auto prefixRead = readAt(m_fd, prefix.data(), prefix.size(), 0, file);
     if (!prefixRead)
         return prefixRead.error();
     prefix.resize(*prefixRead);
     auto header = parseDbfHeader(prefix, fileSize, name);
     if (!header)
         return header.error();
-    table->m_header = std::move(*header);
-    table->m_headerBytes = prefix.substr(0, table->m_header.headerSize);
-    const std::size_t recordsSize = static_cast<std::size_t>(table->m_header.recordCount) * table->m_header.recordSize;
-    table->m_records.resize(recordsSize);
-    const auto recordsRead = readAt(fd, table->m_records.data(), recordsSize, table->m_header.headerSize, file);
+    RecordBuffer records;
+    const std::size_t recordsSize = static_cast<std::size_t>(header->recordCount) * header->recordSize;
+    records.resize(recordsSize);
+    const auto recordsRead = readAt(m_fd, records.data(), recordsSize, header->headerSize, file);
     if (!recordsRead)
         return recordsRead.error();
     if (*recordsRead != recordsSize)
         return makeError(ErrorCode::Damaged, "Файл " + name + " пошкоджено: таблицю обрізано під час читання");
-    for (const DbfField& f : table->m_header.fields)
-        table->m_upperNames.push_back(upperCp1251(f.name));
-    return table;
+    std::vector<std::string> upperNames;
+    for (const DbfField& f : header->fields)
+        upperNames.push_back(upperCp1251(f.name));
+    // Cursors keep field numbers: a table read again must keep its fields.
+    if (!m_upperNames.empty() && upperNames != m_upperNames)
+        return makeError(ErrorCode::Damaged,
+                         "Поля таблиці " + name + " змінила інша програма; таблицю треба відкрити знову");
+    m_headerBytes = prefix.substr(0, header->headerSize);
+    m_header = std::move(*header);
+    m_records = std::move(records);
+    m_upperNames = std::move(upperNames);
+    return {};
+}
+
+Status DbfTable::reload()
+{
+    // What this process has not yet written, or holds alone, is never read over.
+    if (m_fd < 0 || m_options.exclusive || m_dirtyFrom != 0 || m_headerDirty || m_bulkDepth > 0)
+        return {};
+    struct stat onDisk{}, held{};
+    if (::stat(m_path.c_str(), &onDisk) != 0 || ::fstat(m_fd, &held) != 0)
+        return {};  // gone from its place: what was read stays
+    if (onDisk.st_ino != held.st_ino || onDisk.st_dev != held.st_dev) {
+        // Replaced by another file of the same name (a table sorted into a new file).
+        OpenOptions options = m_options;
+        auto fd = openLocked(m_path, options);
+        if (!fd)
+            return fd.error();
+        const int previous = m_fd;
+        m_fd = *fd;
+        if (auto s = load(); !s) {
+            ::close(m_fd);
+            m_fd = previous;
+            return s;
+        }
+        ::close(previous);
+        m_options.readOnly = options.readOnly;
+    } else if (auto s = load(); !s) {
+        return s;
+    }
+    ++m_changeSerial;
+    ++m_shapeSerial;
+    return {};
 }
 
 Result<std::unique_ptr<DbfTable>> DbfTable::inMemory(std::string_view fileBytes, const std::string& name,
@@ -420,6 +489,55 @@ Status DbfTable::replaceWith(const fs::path& source)
     m_fileCountBehind = false;
     ++m_changeSerial;
     ++m_shapeSerial;
+    return {};
+}
+
+Result<DbfTable::Checkpoint> DbfTable::checkpoint()
+{
+    if (auto s = writeDirty(); !s)
+        return s.error();
+    Checkpoint point;
+    point.recordCount = m_header.recordCount;
+    point.headerBytes = m_headerBytes;
+    struct stat st{};
+    if (m_fd >= 0 && ::fstat(m_fd, &st) == 0) {
+        point.fileSize = static_cast<std::uint64_t>(st.st_size);
+        const std::uint64_t recordsEnd = m_headerBytes.size() + m_records.size();
+        if (point.fileSize > recordsEnd) {
+            point.tail.resize(static_cast<std::size_t>(std::min<std::uint64_t>(point.fileSize - recordsEnd, 16)));
+            const auto read = readAt(m_fd, point.tail.data(), point.tail.size(), static_cast<off_t>(recordsEnd), m_path);
+            if (!read)
+                return read.error();
+            point.tail.resize(*read);
+        }
+    }
+    return point;
+}
+
+Status DbfTable::rollBack(const Checkpoint& point)
+{
+    if (auto w = writable(); !w)
+        return w;
+    if (point.recordCount > m_header.recordCount || point.headerBytes.size() != m_headerBytes.size())
+        return makeError(ErrorCode::Invalid, "Таблицю " + fileName() + " не можна повернути до попереднього стану");
+    m_records.resize(static_cast<std::size_t>(point.recordCount) * recordSize());
+    m_header.recordCount = point.recordCount;
+    m_headerBytes = point.headerBytes;
+    m_dirtyFrom = m_dirtyTo = 0;
+    m_headerDirty = false;
+    m_fileCountBehind = false;
+    ++m_changeSerial;
+    ++m_shapeSerial;
+    // The header first: from then on no reader counts the records that go.
+    if (auto s = writeAll(m_fd, m_headerBytes.data(), m_headerBytes.size(), 0, m_path); !s)
+        return s;
+    const auto recordsEnd = static_cast<off_t>(m_headerBytes.size() + m_records.size());
+    if (!point.tail.empty()) {
+        if (auto s = writeAll(m_fd, point.tail.data(), point.tail.size(), recordsEnd, m_path); !s)
+            return s;
+    }
+    if (::ftruncate(m_fd, static_cast<off_t>(point.fileSize)) != 0)
+        return ioError(errno, "Не вдалося повернути таблицю", m_path);
     return {};
 }
 

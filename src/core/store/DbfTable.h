@@ -86,6 +86,25 @@ public:
     // file first. Cursors should not hold an unposted edit across the replace.
     Status replaceWith(const fs::path& source);
 
+    // Where the table stands before an operation appends records that may all have to go
+    // again: rollBack() drops every record appended since and puts the file back byte for
+    // byte as it was then (header, end mark, size). Records changed in place are not undone.
+    struct Checkpoint {
+        std::uint32_t recordCount = 0;
+        std::string headerBytes;
+        std::string tail;  // what followed the records in the file: the end mark, if any
+        std::uint64_t fileSize = 0;
+    };
+    Result<Checkpoint> checkpoint();
+    Status rollBack(const Checkpoint& checkpoint);
+
+    // Reads the file again, for when another program may have changed it (the folder's
+    // lock does this when it is taken): follows a file that replaced this one under the
+    // same name. A table with writes of its own still pending, or open exclusively, is
+    // left as it is. A file whose fields changed gives ErrorCode::Damaged, the memory as
+    // it was. Cursors on the table see the records read at their next move.
+    Status reload();
+
     // Counters that cursors use to know when their view of the table is stale.
     std::uint64_t changeSerial() const { return m_changeSerial; }   // any record written
     // A record deleted or undeleted, or the table emptied; appends show in physicalCount().
@@ -97,6 +116,7 @@ public:
 
 private:
     DbfTable(fs::path path, OpenOptions options, const Clock& clock);
+    Status load();
     Status writable() const;
     Status writeDirty();
     void markDirty(std::uint32_t recNo);

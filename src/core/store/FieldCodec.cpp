@@ -140,7 +140,9 @@ std::optional<Date> date(std::string_view bytes)
 void putText(char* out, const DbfField& field, std::string_view cp1251)
 {
     const std::size_t n = std::min(cp1251.size(), static_cast<std::size_t>(field.length));
-    std::memcpy(out, cp1251.data(), n);
+    // An empty view may carry no pointer at all, which memcpy must never be given.
+    if (n > 0)
+        std::memcpy(out, cp1251.data(), n);
     std::memset(out + n, ' ', static_cast<std::size_t>(field.length) - n);
 }
 

@@ -10,6 +10,23 @@ namespace zvit {
 
 RecordBuffer::~RecordBuffer() { std::free(m_data); }
 
+RecordBuffer::RecordBuffer(RecordBuffer&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
+      m_capacity(std::exchange(other.m_capacity, 0))
+{
+}
+
+RecordBuffer& RecordBuffer::operator=(RecordBuffer&& other) noexcept
+{
+    if (this != &other) {
+        std::free(m_data);
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+        m_capacity = std::exchange(other.m_capacity, 0);
+    }
+    return *this;
+}
+
 void RecordBuffer::reserve(std::size_t capacity)
 {
     if (capacity <= m_capacity)

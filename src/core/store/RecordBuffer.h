@@ -16,6 +16,9 @@ public:
     ~RecordBuffer();
     RecordBuffer(const RecordBuffer&) = delete;
     RecordBuffer& operator=(const RecordBuffer&) = delete;
+    // A table read again takes the block read; the one it had goes.
+    RecordBuffer(RecordBuffer&& other) noexcept;
+    RecordBuffer& operator=(RecordBuffer&& other) noexcept;
 
     char* data() { return m_data; }
     const char* data() const { return m_data; }

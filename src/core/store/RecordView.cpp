@@ -47,8 +47,13 @@ long long RecordView::integer(int field) const
     const auto& f = (*m_fields)[static_cast<std::size_t>(field)];
     if (f.kind == FieldKind::Logical)
         return boolean(field) ? 1 : 0;
+    // Exactly when the text is a plain number, so that no digit of a long one is lost.
+    if (const auto exact = field_codec::scaled(slice(field), 0))
+        return *exact;
     const auto n = field_codec::number(slice(field));
-    return n ? std::llround(*n) : 0;
+    if (!n || !std::isfinite(*n) || std::fabs(*n) >= 9.2e18)
+        return 0;
+    return std::llround(*n);
 }
 
 double RecordView::number(int field) const { return field_codec::number(slice(field)).value_or(0.0); }
