@@ -311,11 +311,13 @@ private slots:
                       "Поточні дані не змінено.";
         }
         ScriptedPrompter prompter;
+        // Opening marks the document modified (its row count goes into the header), so the
+        // save question comes; No closes it as it was stored.
+        prompter.expect(saveQuestion(), Button::No);
         prompter.expect(warning(), Button::Yes);
         prompter.expect(Message::error(message));
         MainWindow window(folder, m_clock, &prompter);
         window.chooseVersionOneFolder = [this] { return std::optional(QString::fromStdString(oldProgram().string())); };
-        // A document open without changes: no save question, closed all the same.
         QVERIFY(window.openDocument(1));
         const auto before = dataFolderState(folder);
 

@@ -16,6 +16,12 @@ void MainWindow::importVersion1File()
     // The open document goes first, with its save question; Cancel stops here.
     if (saveDocument(true, true))
         return;
+    // A document closed without changes leaves its rows bound to the grid; the grid lets go
+    // of them now, whatever the user answers next.
+    suspendRowReactions(true);
+    m_rows.close();
+    m_grid->reload();
+    suspendRowReactions(false);
     VersionOneImport import(m_database, m_folder.dataFolder(), m_settings, m_clock, *m_prompter);
     if (!import.confirm())
         return;
@@ -26,10 +32,7 @@ void MainWindow::importVersion1File()
     if (!chosen || chosen->isEmpty())
         return;
 
-    // The import refuses tables that are open anywhere; the rows of a document closed
-    // without changes are still bound to the grid.
-    m_rows.close();
-    m_grid->reload();
+    // The import refuses tables that are open anywhere.
     m_registry.close();
     m_organisation.close();
     m_persons.close();
