@@ -13,6 +13,7 @@
 #include "support/TempDir.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QtTest>
 
 #include <fstream>
@@ -288,6 +289,32 @@ private slots:
         QCOMPARE(model->index(0, RowsModel::PERSNAME).data().toString(), QStringLiteral("Петренко Петро Петрович"));
         QVERIFY(!window.saveDocument(false, true));
         QVERIFY2(prompter.ok(), prompter.report().c_str());
+    }
+
+    void ownFolderDialogTakesTheProgramFolderOfVersionOne()
+    {
+        ProgramFolder folder = formerFolder();
+        ScriptedPrompter prompter;
+        prompter.expect(warning(), Button::Yes);
+        prompter.expect(Message::information("Імпорт завершено."));
+        MainWindow window(folder, m_clock, &prompter);
+        // The program folder itself is chosen in the window's own dialog; its tables are
+        // taken from its DB folder.
+        QString title;
+        QFileDialog::FileMode mode = QFileDialog::AnyFile;
+        test::onModal<QFileDialog>([&](QFileDialog* dialog) {
+            title = dialog->windowTitle();
+            mode = dialog->fileMode();
+            dialog->setDirectory(QString::fromStdString(oldProgram().string()));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+
+        window.commands().action("N13")->trigger();
+        QVERIFY2(prompter.ok(), prompter.report().c_str());
+        QCOMPARE(title, QStringLiteral("Вибір каталогу програми версії 1.х"));
+        QCOMPARE(mode, QFileDialog::Directory);
+        QCOMPARE(registryNumbers(window), (std::vector<long long>{5, 3, 8}));
+        QVERIFY(!window.marks().open());
     }
 
     void failedImportKeepsTheFormerData_data()
