@@ -41,7 +41,8 @@ struct QuitChoice;
 // (MainWindowCommands.cpp); start-up and the registries and cards (MainWindowRegistries.cpp);
 // opening, saving and closing the document (MainWindowDocument.cpp); the document header
 // (MainWindowHeader.cpp); the rows and their reactions (MainWindowRows.cpp); the
-// tax-authority file and the reporting package (MainWindowExchange.cpp).
+// tax-authority file and the reporting package (MainWindowExchange.cpp); the import of
+// version 1.x data (MainWindowVersionOne.cpp).
 class MainWindow : public BaseWindow {
     Q_OBJECT
 public:
@@ -100,6 +101,8 @@ public:
     std::function<std::optional<QString>()> chooseExportFolder;
     std::function<std::optional<QString>()> chooseImportFile;
     std::function<std::optional<PeriodChoice>()> chooseImportPeriod;
+    // The folder of version 1.x data; empty shows the window's own dialog.
+    std::function<std::optional<QString>()> chooseVersionOneFolder;
     // What a command that later work fills in says meanwhile.
     void notYetAvailable(const QString& command);
 
@@ -120,6 +123,8 @@ public:
     void exportTaxFile();
     void importTaxFile();
     void savePackage();
+    // All data replaced by that of version 1.x.
+    void importVersion1File();
     // The program.
     void runCalculator();
     void showHelp();
@@ -132,7 +137,6 @@ public:
 
     // Commands that later work fills in; each says so meanwhile.
     void checkDocument();
-    void importVersion1File();
     void exportToWord();
     void exportToExcel();
     void printDocument();

@@ -122,10 +122,6 @@ void MainWindow::checkDocument()
 {
     laterCommand("checkDocument", "Перевірка документа");
 }
-void MainWindow::importVersion1File()
-{
-    laterCommand("importVersion1File", "Імпорт з версії 1.х");
-}
 void MainWindow::exportToWord()
 {
     laterCommand("exportToWord", "Експорт в MS Word");
