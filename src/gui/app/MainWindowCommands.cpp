@@ -126,25 +126,9 @@ void MainWindow::importVersion1File()
 {
     laterCommand("importVersion1File", "Імпорт з версії 1.х");
 }
-void MainWindow::exportToWord()
-{
-    laterCommand("exportToWord", "Експорт в MS Word");
-}
 void MainWindow::exportToExcel()
 {
     laterCommand("exportToExcel", "Експорт в MS Excel");
-}
-void MainWindow::printDocument()
-{
-    laterCommand("printDocument", "Друк документа");
-}
-void MainWindow::previewDocument()
-{
-    laterCommand("previewDocument", "Попередній перегляд документа");
-}
-void MainWindow::editFormTemplate()
-{
-    laterCommand("editFormTemplate", "Редагування бланку");
 }
 void MainWindow::addRow()
 {
