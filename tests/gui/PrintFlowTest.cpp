@@ -374,6 +374,47 @@ private slots:
         QCOMPARE(window.rowsGrid()->currentIndex().column(), 5);
     }
 
+    // A save that is refused ends every printing command with the save's own message: no
+    // date is asked, nothing is shown or written, and the changes stay unsaved.
+    void refusedSaveStopsEveryCommand()
+    {
+        ProgramFolder folder = folderWithDocument(3, {{"EXT_FUNC", "1"}});
+        ScriptedPrompter prompter;
+        MainWindow window(folder, m_clock, &prompter);
+        DateDialog date;
+        window.askSubmissionDate = date.function();
+        bool printAsked = false;
+        window.confirmPrint = [&printAsked](QPrinter&) { return printAsked = true; };
+        const fs::path word = outFolder() / "form.rtf";
+        window.chooseWordFile = [&word] { return std::optional(QString::fromStdString(word.string())); };
+        // A designer or any other window standing modal is closed and counted.
+        int modals = 0;
+        QTimer guard;
+        connect(&guard, &QTimer::timeout, &guard, [&modals] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++modals;
+                QMetaObject::invokeMethod(modal, "reject");
+            }
+        });
+        guard.start(20);
+        QVERIFY(window.openDocument(5));
+        window.findChild<QLineEdit*>("Edit16")->setText(QStringLiteral("12x"));
+
+        for (const char* command : {"ToolButton4", "ToolButton8", "ToolButton20", "ToolButton13"}) {
+            prompter.expect(Message::error("'12x' не є правильним числом (поле \"Сума под. боргу\")."));
+            window.commands().action(command)->trigger();
+            QVERIFY2(prompter.ok(), (command + std::string(": ") + prompter.report()).c_str());
+            QVERIFY2(window.marks().open() && window.marks().modified, command);
+        }
+        QVERIFY(date.shown.empty());
+        QVERIFY(!printAsked);
+        QVERIFY(previews(window).isEmpty());
+        QVERIFY(fs::is_empty(outFolder()));
+        QCOMPARE(registryText(folder, "MODDATE"), std::string("01.04.2011"));
+        QCOMPARE(setting(folder, "INPUT_DATE"), std::string("(absent)"));
+        QCOMPARE(modals, 0);
+    }
+
     void wordExportWritesTheChosenFile()
     {
         ProgramFolder folder = folderWithDocument(3, {{"EXT_FUNC", "1"}});
