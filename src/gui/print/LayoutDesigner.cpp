@@ -81,13 +81,18 @@ LayoutDesigner::LayoutDesigner(fs::path file, ReportLayout layout, std::vector<s
     connect(m_scene, &QGraphicsScene::selectionChanged, this, [this] {
         if (m_updating)
             return;
-        const auto picked = m_scene->selectedItems();
-        for (QGraphicsItem* item : picked) {
-            if (auto* box = dynamic_cast<DesignBoxItem*>(item)) {
-                selectBox(box->band(), box->box());
-                return;
-            }
+        // The newly picked box wins over the one still selected (the scene lists them in no order).
+        DesignBoxItem* picked = nullptr;
+        for (QGraphicsItem* item : m_scene->selectedItems()) {
+            auto* box = dynamic_cast<DesignBoxItem*>(item);
+            if (box == nullptr)
+                continue;
+            picked = box;
+            if (m_selection != std::make_optional(std::make_pair(box->band(), box->box())))
+                break;
         }
+        if (picked != nullptr)
+            selectBox(picked->band(), picked->box());
     });
 
     m_list = new QListWidget(this);
