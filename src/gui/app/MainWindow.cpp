@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -87,6 +88,7 @@ MainWindow::MainWindow(ProgramFolder folder, const Clock& clock, Prompter* promp
 MainWindow::~MainWindow()
 {
     m_rows.close();
+    m_printRows.close();
     m_persons.close();
     m_registry.close();
     m_organisation.close();

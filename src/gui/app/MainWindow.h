@@ -15,6 +15,7 @@
 #include "editing/BenefitPairs.h"
 #include "editing/RowReactions.h"
 #include "org/PersonNames.h"
+#include "print/PrintPreparation.h"
 
 #include <functional>
 #include <memory>
@@ -22,6 +23,7 @@
 
 class QFileDialog;
 class QLabel;
+class QPrinter;
 class QPushButton;
 class QToolBar;
 
@@ -42,7 +44,8 @@ struct QuitChoice;
 // opening, saving and closing the document (MainWindowDocument.cpp); the document header
 // (MainWindowHeader.cpp); the rows and their reactions (MainWindowRows.cpp); the
 // tax-authority file and the reporting package (MainWindowExchange.cpp); the import of
-// version 1.x data (MainWindowVersionOne.cpp).
+// version 1.x data (MainWindowVersionOne.cpp); the printed form: preview, print, its
+// designer and the Word export (MainWindowPrint.cpp).
 class MainWindow : public BaseWindow {
     Q_OBJECT
 public:
@@ -66,6 +69,9 @@ public:
     DbfCursor& organisation() { return m_organisation; }
     DbfCursor& persons() { return m_persons; }
     DbfCursor& rows() { return m_rows; }
+    // The printed form's own cursor over the open document's rows: reopened by every
+    // printing command and left open after it, closed with the document.
+    DbfCursor& printRows() { return m_printRows; }
 
     RowsFiles& rowsFiles() { return m_files; }
     RowReactions& rowReactions() { return *m_reactions; }
@@ -103,6 +109,11 @@ public:
     std::function<std::optional<PeriodChoice>()> chooseImportPeriod;
     // The folder of version 1.x data; empty shows the window's own dialog.
     std::function<std::optional<QString>()> chooseVersionOneFolder;
+    // The dialogs of the printed form, the same way: the submission date, the print dialog
+    // on the window's printer (true prints) and the Word export's file.
+    AskSubmissionDate askSubmissionDate;
+    std::function<bool(QPrinter&)> confirmPrint;
+    std::function<std::optional<QString>()> chooseWordFile;
     // What a command that later work fills in says meanwhile.
     void notYetAvailable(const QString& command);
 
@@ -125,6 +136,11 @@ public:
     void savePackage();
     // All data replaced by that of version 1.x.
     void importVersion1File();
+    // The printed form: preview, print, the designer of its layout, the Word export.
+    void previewDocument();
+    void printDocument();
+    void editFormTemplate();
+    void exportToWord();
     // The program.
     void runCalculator();
     void showHelp();
@@ -137,11 +153,7 @@ public:
 
     // Commands that later work fills in; each says so meanwhile.
     void checkDocument();
-    void exportToWord();
     void exportToExcel();
-    void printDocument();
-    void previewDocument();
-    void editFormTemplate();
     void addRow();
     void enterData();
     void selectAllRows();
@@ -170,6 +182,12 @@ private:
     const BenefitPairs* benefitPairs();
     void setStatusPanels(const std::string& organisation, int quarter, int year);
     std::optional<QString> askImportFile();
+    // What every printing command runs first: a modified document saved, the print cursor
+    // reopened, the layout loaded, the submission date asked and stored. Nothing when the
+    // command stops (the user has been told why, or cancelled).
+    std::optional<ReportLayout> preparePrintedForm();
+    // The preparation, then the pages of the open document.
+    std::optional<FormPages> preparePages();
 
     ProgramFolder m_folder;
     const Clock& m_clock;
@@ -184,6 +202,7 @@ private:
     DbfCursor m_organisation;
     DbfCursor m_persons;
     DbfCursor m_rows;
+    DbfCursor m_printRows;
     std::unique_ptr<RowReactions> m_reactions;
     std::optional<BenefitPairs> m_pairs;
 
@@ -195,6 +214,7 @@ private:
     RowsGrid* m_grid = nullptr;
     QLabel* m_statusPanels[4] = {};
     QFileDialog* m_importDialog = nullptr;  // kept: it remembers its folder between imports
+    std::unique_ptr<QPrinter> m_printer;    // kept: the printer and page setup chosen stay
 };
 
 }  // namespace zvit

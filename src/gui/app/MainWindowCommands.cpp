@@ -122,25 +122,9 @@ void MainWindow::checkDocument()
 {
     laterCommand("checkDocument", "Перевірка документа");
 }
-void MainWindow::exportToWord()
-{
-    laterCommand("exportToWord", "Експорт в MS Word");
-}
 void MainWindow::exportToExcel()
 {
     laterCommand("exportToExcel", "Експорт в MS Excel");
-}
-void MainWindow::printDocument()
-{
-    laterCommand("printDocument", "Друк документа");
-}
-void MainWindow::previewDocument()
-{
-    laterCommand("previewDocument", "Попередній перегляд документа");
-}
-void MainWindow::editFormTemplate()
-{
-    laterCommand("editFormTemplate", "Редагування бланку");
 }
 void MainWindow::addRow()
 {

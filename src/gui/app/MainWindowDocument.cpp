@@ -35,6 +35,7 @@ bool MainWindow::openDocument(int docId)
     if (auto s = m_files.takeOut(docId); !s)
         return stop(s.error().message);
     m_rows.close();
+    m_printRows.close();
     if (auto s = openTable(m_rows, (std::to_string(docId) + ".dbf").c_str()); !s)
         return stop(s.error().message);
 
@@ -134,6 +135,7 @@ bool MainWindow::saveDocument(bool ask, bool close)
     }
     if (close) {
         m_rows.close();
+        m_printRows.close();
         (void)removeFileIfExists(m_files.rowsFile(m_marks.docId));
         m_grid->reload();
         m_marks.noDocument = true;
@@ -195,6 +197,7 @@ void MainWindow::showVersions()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     suspendRowReactions(true);
     m_rows.close();
+    m_printRows.close();
     Status taken = m_files.takeOut(m_marks.docId);
     if (taken)
         taken = openTable(m_rows, (std::to_string(m_marks.docId) + ".dbf").c_str());
