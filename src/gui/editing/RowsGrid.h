@@ -95,6 +95,9 @@ public:
     // in an empty document); false after saying why it was not written.
     bool writeChosenValue(const std::string& field, const FieldValue& value);
 
+    // The view's own edit(index) stays public beside the override below.
+    using QTableView::edit;
+
 signals:
     // The ellipsis button of the current cell was pressed.
     void lookUpRequested();
@@ -102,7 +105,6 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    using QTableView::edit;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
