@@ -768,7 +768,14 @@ private slots:
             // A double click on the second duplicate takes the grid to row 9.
             const QModelIndex entry = list->model()->index(7, 0);
             list->scrollTo(entry);
-            QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(entry).center());
+            // A press, then the double click, as the window system delivers them (QTest's own
+            // double click gives an item view no press to pair it with).
+            const QPoint at = list->visualRect(entry).center();
+            QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+            QMouseEvent twice(QEvent::MouseButtonDblClick, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(list->viewport(), &twice);
+            QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
             rowAfterDoubleClick = window.rowsGrid()->currentRow();
             errors->findChild<QPushButton*>("Button1")->click();
         });

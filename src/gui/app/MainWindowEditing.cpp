@@ -122,6 +122,9 @@ void MainWindow::selectRowsByCondition()
     if (!conditions)
         return;
     auto selected = selectByConditions(*m_reactions, conditions->filter(), *m_prompter, suspender());
+    // The grid took its rows again when the suspension ended, with the filter still on:
+    // every row shows again now.
+    m_grid->reload();
     if (!selected) {
         m_prompter->inform(Message::error(selected.error().message));
         return;
