@@ -6,12 +6,12 @@ JOBS ?= 2
 
 # Debian packages the build and the tests need (the Python modules are the
 # independent readers the tests check files with; Qt's translations give its standard
-# buttons and dialogs in Ukrainian).
+# buttons and dialogs in Ukrainian; poppler-utils reads the PDFs back).
 APT_PACKAGES := build-essential cmake pkg-config git \
 	qt6-base-dev libgl-dev \
 	zlib1g-dev libzip-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
-	python3 python3-dbfread python3-dbf unzip zip fonts-dejavu-core \
+	python3 python3-dbfread python3-dbf unzip zip fonts-dejavu-core poppler-utils \
 	qt6-translations-l10n
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 

@@ -52,13 +52,20 @@ const std::vector<CliCommand>& cliCommands()
          "doc select DOCID CONDITION ...   the rows passing S_NAR>5000 OZN_PILG=0 ... (AND); one number a line\n"
          "doc export DOCID --to DIR   the tax-authority file DA... in DIR; prints its full path\n"
          "doc import FILE --year Y --quarter Q   a tax-authority file as a new document; prints its DOCID\n"
-         "doc package DOCID --to DIR   the reporting package VOKT<DOCID>.PCK in DIR; prints its full path",
+         "doc package DOCID --to DIR   the reporting package VOKT<DOCID>.PCK in DIR; prints its full path\n"
+         "doc print DOCID --pdf FILE [--date DD.MM.YYYY]   the printed form as a PDF; the date is stored as\n"
+         "          the submission date (MODDATE); prints the file's full path\n"
+         "doc rtf DOCID FILE [--date DD.MM.YYYY]   the printed form for MS Word (Rich Text, 1.3 times as wide)",
          true, runDocRegistry},
         {"rows",
          "rows show FILE            the rows of a rows file as CSV, a header line of field names first\n"
          "rows set FILE ROW|new [--year Y] [--quarter Q] [--type 0|1|2] [--passport] [--docid N] [--kod CODE]\n"
          "          FIELD=TEXT ...  type values into a row as the grid does; a refused one changes nothing",
          false, runRows},
+        {"import-v1",
+         "import-v1 DIR             replace all data with that of version 1.x in DIR or DIR/DB (asks; --yes answers);\n"
+         "          prints the documents and rows imported and the backups of the former data",
+         true, runImportV1},
     };
     return commands;
 }

@@ -38,6 +38,10 @@ int runDocEdit(CliContext& context, const CliArgs& args);
 // The tax-authority file: export, import.
 bool isDocExchangeCommand(std::string_view word);
 int runDocExchange(CliContext& context, const CliArgs& args);
+// The printed form: print (PDF), rtf.
+bool isDocPrintCommand(std::string_view word);
+int runDocPrint(CliContext& context, const CliArgs& args);
 int runRows(CliContext& context, const CliArgs& args);
+int runImportV1(CliContext& context, const CliArgs& args);
 
 }  // namespace zvit

@@ -233,6 +233,8 @@ int runDocRegistry(CliContext& context, const CliArgs& args)
         return runDocExchange(context, args);
     if (isDocEditCommand(word))
         return runDocEdit(context, args);
+    if (isDocPrintCommand(word))
+        return runDocPrint(context, args);
     const bool oneNumber = args.size() == 2;
     if (!isDocRegistryCommand(word) || (word == "create" && args.size() < 5) || (word == "copy" && args.size() < 6) ||
         ((word == "delete" || word == "info" || word == "versions") && !oneNumber) ||

@@ -2,11 +2,13 @@
 //   zvit1df-mkdata table FIELDS [RECORDS] OUTPUT
 //   zvit1df-mkdata splash OUTPUT
 //   zvit1df-mkdata text SOURCE OUTPUT   (a UTF-8 text as Windows-1251 with CR LF line ends)
+//   zvit1df-mkdata layout SOURCE OUTPUT   the printed form's layout: checked, then stored in Windows-1251
 #include "SplashPicture.h"
 
 #include "common/Clock.h"
 #include "common/CodePage.h"
 #include "common/FileOps.h"
+#include "print/LayoutFile.h"
 #include "store/TableSource.h"
 
 #include <cstdio>
@@ -46,13 +48,22 @@ int main(int argc, char** argv)
         SystemClock clock;
         const std::optional<fs::path> records = argc == 5 ? std::optional<fs::path>(argv[3]) : std::nullopt;
         done = buildTable(argv[2], records, argv[argc - 1], clock);
+    } else if (verb == "layout" && argc == 4) {
+        // A layout the program could not read never reaches the program folder.
+        auto source = readWholeFile(argv[2]);
+        if (!source)
+            done = source.error();
+        else if (auto layout = layout_file::parse(*source, argv[2]); !layout)
+            done = layout.error();
+        else
+            done = writeFileAtomically(argv[3], utf8ToCp1251(*source));
     } else if (verb == "splash" && argc == 3) {
         done = writeFileAtomically(argv[2], drawSplashBitmap(414, 228));
     } else if (verb == "text" && argc == 4) {
         done = windowsText(argv[2], argv[3]);
     } else {
-        std::fprintf(stderr,
-                     "usage: zvit1df-mkdata table FIELDS [RECORDS] OUTPUT | splash OUTPUT | text SOURCE OUTPUT\n");
+        std::fprintf(stderr, "usage: zvit1df-mkdata table FIELDS [RECORDS] OUTPUT | splash OUTPUT | text SOURCE OUTPUT"
+                             " | layout SOURCE OUTPUT\n");
         return 2;
     }
     if (!done) {

@@ -96,6 +96,33 @@ TEST_F(ArchiveTest, AddReplacesEntryOfSameNameWhateverTheCase)
     EXPECT_EQ(contentsOf(archive, "4.2"), "contents of 4.2");
 }
 
+TEST_F(ArchiveTest, ContentsMadeInMemoryAreAddedDatedNowReplacingTheirNamesake)
+{
+    Archive archive(archivePath(), m_clock);
+    makeArchive(archive, {"4.dbf", "4.2"});
+    const std::string rows = rowsLike(60000, 3);
+    const DateTime now{Date{2024, 5, 6}, 7, 8, 10};
+    m_clock.set(now);
+    const Status added = archive.edit([&](ArchiveEdit& edit) -> Status {
+        if (auto s = edit.addContents(rows, "4.DBF", 1); !s)
+            return s;
+        return edit.addContents(std::string(), "5.dbf", 9);
+    });
+    ASSERT_TRUE(added.ok()) << message(added);
+
+    EXPECT_EQ(entryNames(archive), (std::vector<std::string>{"4.2", "4.DBF", "5.dbf"}));
+    const auto entries = archive.list();
+    ASSERT_TRUE(entries.ok());
+    EXPECT_EQ((*entries)[1].modified, now);
+    EXPECT_EQ((*entries)[1].crc32, crcOf(rows));
+    EXPECT_LT((*entries)[1].compressedSize, rows.size() / 2);
+    EXPECT_EQ((*entries)[2].size, 0u);
+    EXPECT_EQ(contentsOf(archive, "4.dbf"), rows);
+    EXPECT_EQ(contentsOf(archive, "5.dbf"), "");
+    EXPECT_EQ(contentsOf(archive, "4.2"), "contents of 4.2");
+    EXPECT_NE(pythonReport().find("testzip None"), std::string::npos);
+}
+
 TEST_F(ArchiveTest, RenameKeepsContentsAndDatesEntryNow)
 {
     Archive archive(archivePath(), m_clock);

@@ -94,6 +94,31 @@ TEST_F(DbfEngine, HeaderCountDateAndEndMarkFollowEveryWrite)
     EXPECT_EQ(bytes[3], 14);
 }
 
+TEST_F(DbfEngine, TableInMemoryGivesTheFileATableOnDiskWouldHold)
+{
+    const std::string empty = fileBytes(dir / "T.dbf");
+    auto made = DbfTable::inMemory(empty, "T.dbf", clock);
+    ASSERT_TRUE(made.ok()) << made.error().message;
+    DbfCursor inMemory(std::shared_ptr<DbfTable>(std::move(*made)));
+    auto onDisk = openCursor();
+    for (DbfCursor* c : {&inMemory, &onDisk}) {
+        addRow(*c, 1, "1111111111", 10.5, "Їжак");
+        addRow(*c, 2, "АБ123456", 0, "");
+        c->first();
+        ASSERT_TRUE(c->deleteRecord().ok());
+    }
+    EXPECT_EQ(inMemory.table().fileImage(), fileBytes(dir / "T.dbf"));
+
+    // The bytes get the checks a file gets.
+    for (const std::string& bad : {std::string("not a table"), empty.substr(0, empty.size() - 40),
+                                   fileBytes(dir / "T.dbf").substr(0, fileBytes(dir / "T.dbf").size() - 20)}) {
+        const auto refused = DbfTable::inMemory(bad, "bad.dbf", clock);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().code, ErrorCode::Damaged) << refused.error().message;
+        EXPECT_NE(refused.error().message.find("bad.dbf"), std::string::npos);
+    }
+}
+
 TEST_F(DbfEngine, BulkScopeWritesOnceAtTheEnd)
 {
     auto c = openCursor();

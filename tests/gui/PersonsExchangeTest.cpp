@@ -430,7 +430,9 @@ private slots:
                     overRegistry = box->parentWidget() == &list;
                     box->accept();
                 });
-                dialog->selectFile(QString::fromStdString(file.string()));
+                dialog->setDirectory(QString::fromStdString(file.parent_path().string()));
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                    ->setText(QString::fromStdString(file.filename().string()));
                 QMetaObject::invokeMethod(dialog, "accept");
             });
             list.action("ToolButton5")->trigger();

@@ -1,6 +1,9 @@
 #include "store/ArchiveEdit.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <zip.h>
@@ -82,7 +85,45 @@ Status ArchiveEdit::add(const fs::path& file, std::string_view entryName, int le
     zip_source_t* source = zip_source_file(m_zip, file.c_str(), 0, -1);
     if (!source)
         return zipError("Не вдалося додати файл " + displayPath(file) + " до архіву");
+    const auto index = place(source, entryName, level);
+    if (!index)
+        return index.error();
+    if (zip_file_set_mtime(m_zip, *index, info.st_mtime, 0) != 0)
+        return zipError("Не вдалося задати дату запису " + std::string(entryName) + " в архіві");
+    return {};
+}
 
+Status ArchiveEdit::addContents(std::string contents, std::string_view entryName, int level)
+{
+    if (level < 1 || level > 9)
+        throw std::invalid_argument("compression level outside 1..9");
+    if (entryName.empty())
+        throw std::invalid_argument("empty archive entry name");
+    // libzip frees the block with free() once the commit has been written or discarded;
+    // it keeps no block for empty contents, so those get none.
+    void* block = nullptr;
+    if (!contents.empty()) {
+        block = std::malloc(contents.size());
+        if (!block)
+            throw std::bad_alloc();
+        std::memcpy(block, contents.data(), contents.size());
+    }
+    zip_source_t* source = zip_source_buffer(m_zip, block, contents.size(), block ? 1 : 0);
+    if (!source) {
+        std::free(block);
+        return zipError("Не вдалося додати запис " + std::string(entryName) + " до архіву");
+    }
+    const auto index = place(source, entryName, level);
+    if (!index)
+        return index.error();
+    const auto [time, date] = dosDateTime(m_clock.now());
+    if (zip_file_set_dostime(m_zip, *index, time, date, 0) != 0)
+        return zipError("Не вдалося задати дату запису " + std::string(entryName) + " в архіві");
+    return {};
+}
+
+Result<std::uint64_t> ArchiveEdit::place(zip_source_t* source, std::string_view entryName, int level)
+{
     // The old entry goes and the new one is added last: libzip drops the level of a
     // replaced entry that keeps its compression method and deflates it at 9.
     if (const auto existing = locate(entryName); existing && zip_delete(m_zip, *existing) != 0) {
@@ -98,9 +139,7 @@ Status ArchiveEdit::add(const fs::path& file, std::string_view entryName, int le
     const auto index = static_cast<zip_uint64_t>(added);
     if (zip_set_file_compression(m_zip, index, ZIP_CM_DEFLATE, static_cast<zip_uint32_t>(level)) != 0)
         return zipError("Не вдалося задати стиснення запису " + name + " в архіві");
-    if (zip_file_set_mtime(m_zip, index, info.st_mtime, 0) != 0)
-        return zipError("Не вдалося задати дату запису " + name + " в архіві");
-    return {};
+    return index;
 }
 
 Status ArchiveEdit::rename(std::string_view from, std::string_view to)

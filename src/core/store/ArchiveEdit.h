@@ -11,6 +11,7 @@
 #include <vector>
 
 struct zip;
+struct zip_source;
 
 namespace zvit {
 
@@ -32,12 +33,17 @@ public:
     // modification time; an entry of that name goes. The file is read when the commit is
     // written, so it must still be there then.
     Status add(const fs::path& file, std::string_view entryName, int level);
+    // Adds contents made in memory as the last entry, deflated at level 1..9 and dated now;
+    // an entry of that name goes. The archive keeps the bytes until the commit.
+    Status addContents(std::string contents, std::string_view entryName, int level);
     // Renames an entry and dates it now; a different entry of the new name is refused.
     Status rename(std::string_view from, std::string_view to);
     Status remove(std::string_view entryName);
 
 private:
     std::optional<std::uint64_t> locate(std::string_view entryName) const;
+    // Puts a source in as the entry, replacing one of that name; the source is the edit's.
+    Result<std::uint64_t> place(zip_source* source, std::string_view entryName, int level);
     Error zipError(const std::string& what) const;
     Error missingEntry(std::string_view entryName) const;
 

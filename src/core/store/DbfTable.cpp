@@ -119,6 +119,35 @@ Result<std::unique_ptr<DbfTable>> DbfTable::open(const fs::path& file, OpenOptio
     return table;
 }
 
+Result<std::unique_ptr<DbfTable>> DbfTable::inMemory(std::string_view fileBytes, const std::string& name,
+                                                     const Clock& clock)
+{
+    std::unique_ptr<DbfTable> table(new DbfTable(name, OpenOptions{}, clock));
+    auto header = parseDbfHeader(fileBytes, fileBytes.size(), name);
+    if (!header)
+        return header.error();
+    table->m_header = std::move(*header);
+    table->m_headerBytes = std::string(fileBytes.substr(0, table->m_header.headerSize));
+    const std::size_t recordsSize = static_cast<std::size_t>(table->m_header.recordCount) * table->m_header.recordSize;
+    if (fileBytes.size() < table->m_header.headerSize + recordsSize)
+        return makeError(ErrorCode::Damaged, "Файл " + name + " пошкоджено: таблицю обрізано під час читання");
+    table->m_records.resize(recordsSize);
+    if (recordsSize > 0)
+        std::memcpy(table->m_records.data(), fileBytes.data() + table->m_header.headerSize, recordsSize);
+    for (const DbfField& f : table->m_header.fields)
+        table->m_upperNames.push_back(upperCp1251(f.name));
+    return table;
+}
+
+std::string DbfTable::fileImage() const
+{
+    std::string image = m_headerBytes;
+    patchDbfHeader(image, m_header.recordCount, m_clock.now().date);
+    image.append(m_records.data(), m_records.size());
+    image += kEndOfFile;
+    return image;
+}
+
 Status DbfTable::create(const fs::path& file, const std::vector<DbfFieldSpec>& fields, std::uint8_t version)
 {
     auto header = makeDbfHeader(fields);

@@ -33,6 +33,15 @@ public:
 
     static Result<std::unique_ptr<DbfTable>> open(const fs::path& file, OpenOptions options, const Clock& clock);
 
+    // A table that lives only in memory, made from the bytes of a table file (a template's,
+    // say): writes stay in memory, and fileImage() gives the file it would be. `name` is
+    // what messages call it. The same checks as open() apply to the bytes.
+    static Result<std::unique_ptr<DbfTable>> inMemory(std::string_view fileBytes, const std::string& name,
+                                                      const Clock& clock);
+    // The table as a file holds it: the header with the record count and today's date, the
+    // records, the end-of-file mark.
+    std::string fileImage() const;
+
     // Makes a new empty table file (the data build step and tests; the program copies templates).
     static Status create(const fs::path& file, const std::vector<DbfFieldSpec>& fields, std::uint8_t version = 0x03);
 

@@ -39,8 +39,10 @@ Result<FieldCopy> FieldCopy::byName(const std::vector<DbfField>& from, const std
             way = Way::Number;
         else if (target->kind == FieldKind::Character && source.kind == FieldKind::Character)
             way = Way::Bytes;
-        copy.m_pairs.push_back(
-            Pair{static_cast<int>(i), static_cast<int>(target - to.begin()), source.decimals, way});
+        // Only a narrower text target can lose part of a value without a word.
+        const bool mayCut = target->kind == FieldKind::Character && way != Way::Stored && target->length < source.length;
+        copy.m_pairs.push_back(Pair{static_cast<int>(i), static_cast<int>(target - to.begin()), source.decimals, way,
+                                    mayCut ? target->length : 0, target->name});
     }
     return copy;
 }
@@ -70,6 +72,19 @@ void FieldCopy::apply(const RecordView& source, DbfCursor& target) const
             break;
         }
     }
+}
+
+std::string FieldCopy::firstCut(const RecordView& source) const
+{
+    for (const Pair& p : m_pairs) {
+        if (p.toLength == 0 || source.isNull(p.from))
+            continue;
+        const std::size_t size =
+            p.way == Way::Bytes ? source.bytes(p.from).size() : utf8ToCp1251(source.display(p.from)).size();
+        if (size > static_cast<std::size_t>(p.toLength))
+            return p.toName;
+    }
+    return {};
 }
 
 }  // namespace zvit

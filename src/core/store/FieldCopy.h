@@ -29,6 +29,10 @@ public:
     // field cannot hold (too wide a number, a text that is no date) throws DbfError.
     void apply(const RecordView& source, DbfCursor& target) const;
 
+    // The name of the first target text field that apply would have to cut for this record
+    // (a value longer than the field, trailing blanks aside); empty when every value fits.
+    std::string firstCut(const RecordView& source) const;
+
 private:
     enum class Way { Stored, Bytes, Number, Text };
     struct Pair {
@@ -36,6 +40,8 @@ private:
         int to;
         int fromDecimals;
         Way way;
+        int toLength;  // set for a text target that is narrower than its source, else 0
+        std::string toName;
     };
 
     std::vector<Pair> m_pairs;

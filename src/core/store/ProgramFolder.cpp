@@ -31,12 +31,6 @@ const std::vector<std::string>& ProgramFolder::shippedTables()
     return tables;
 }
 
-const std::vector<std::string>& ProgramFolder::shippedExamples()
-{
-    static const std::vector<std::string> examples{"Import.ini"};
-    return examples;
-}
-
 const std::vector<std::string>& ProgramFolder::shippedContent()
 {
     static const std::vector<std::string> content = [] {
@@ -46,6 +40,12 @@ const std::vector<std::string>& ProgramFolder::shippedContent()
         c.insert(c.end(), {"Tmpl/1DF2.Tmpl", "TMPL/", "1DF_1.htm", "ZSplash.bmp"});
         return c;
     }();
+    return content;
+}
+
+const std::vector<std::string>& ProgramFolder::optionalContent()
+{
+    static const std::vector<std::string> content = {"TMPL/J0500103.frf", "Import.ini"};
     return content;
 }
 
@@ -106,11 +106,12 @@ Status ProgramFolder::layOut(const fs::path& shippedData, const fs::path& target
         if (auto s = copyFileReplacing(shippedData / item, to); !s)
             return s;
     }
-    for (const auto& item : shippedExamples()) {
-        if (fs::is_regular_file(shippedData / item, ec) && !fs::exists(target / item, ec)) {
-            if (auto s = copyFileReplacing(shippedData / item, target / item); !s)
-                return s;
-        }
+    for (const auto& item : optionalContent()) {
+        const fs::path to = target / item;
+        if (fs::exists(to, ec) || !fs::is_regular_file(shippedData / item, ec))
+            continue;
+        if (auto s = copyFileReplacing(shippedData / item, to); !s)
+            return s;
     }
     return {};
 }

@@ -36,9 +36,9 @@ public:
     static const std::vector<std::string>& shippedTables();
     // Everything a runnable program folder holds, relative to it ("DB/Card.dbf", "TMPL/", ...).
     static const std::vector<std::string>& shippedContent();
-    // Examples a new program folder gets beside it, which the program runs without
-    // ("Import.ini").
-    static const std::vector<std::string>& shippedExamples();
+    // Shipped pieces the program runs without, each telling the user when it is missing at
+    // the moment of use (the printed form's layout, the example `Import.ini`); a new program folder gets them.
+    static const std::vector<std::string>& optionalContent();
 
     // What of the shipped content is missing, relative paths; empty when complete.
     std::vector<std::string> missingContent() const;

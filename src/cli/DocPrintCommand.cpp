@@ -1,0 +1,108 @@
+// The printed form from the command line: a document as a PDF, or as Rich Text for a word
+// processor, after the same preparation the windows run; a date given is stored as the
+// submission date, as the date dialog would.
+#include "CliCommands.h"
+
+#include "FieldArgs.h"
+#include "OpenedDocument.h"
+#include "print/PrintPreparation.h"
+#include "print/RtfExport.h"
+
+#ifdef ZVIT_WITH_PDF
+#include "render/FormPdf.h"
+#endif
+
+#include <optional>
+
+namespace zvit {
+
+namespace {
+
+const char* const kUsage =
+    "usage: doc print DOCID --pdf FILE [--date DD.MM.YYYY] | doc rtf DOCID FILE [--date DD.MM.YYYY]";
+
+struct PrintArgs {
+    int docId = 0;
+    fs::path file;
+    std::optional<Date> date;
+};
+
+// "print DOCID --pdf FILE [--date D]" or "rtf DOCID FILE [--date D]".
+std::optional<PrintArgs> parseArgs(const CliArgs& args, std::string& problem)
+{
+    const bool pdf = args[0] == "print";
+    const std::size_t fileAt = pdf ? 3 : 2;
+    if (args.size() < fileAt + 1 || (pdf && args[2] != "--pdf"))
+        return std::nullopt;
+    const auto docId = parseWholeNumber(args[1]);
+    if (!docId || *docId <= 0)
+        return std::nullopt;
+    PrintArgs parsed{static_cast<int>(*docId), fs::absolute(args[fileAt]), std::nullopt};
+    const std::size_t rest = fileAt + 1;
+    if (args.size() == rest + 2 && args[rest] == "--date") {
+        parsed.date = parseShortDate(args[rest + 1]);
+        if (!parsed.date || !parsed.date->valid()) {
+            problem = "«" + args[rest + 1] + "» не є правильною датою.";
+            return std::nullopt;
+        }
+    } else if (args.size() != rest) {
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+}  // namespace
+
+bool isDocPrintCommand(std::string_view word)
+{
+    return word == "print" || word == "rtf";
+}
+
+int runDocPrint(CliContext& context, const CliArgs& args)
+{
+    std::string problem;
+    const auto parsed = parseArgs(args, problem);
+    if (!parsed)
+        return context.fail(problem.empty() ? kUsage : problem);
+    const bool pdf = args[0] == "print";
+#ifndef ZVIT_WITH_PDF
+    if (pdf)
+        return context.fail("друк у PDF недоступний: цю програму зібрано без Qt.");
+#endif
+
+    OpenedDocument doc(context);
+    if (auto s = doc.open(parsed->docId); !s)
+        return context.fail(s.error().message);
+    PrintPreparationRequest request;
+    request.docId = parsed->docId;
+    request.dataFolder = context.folder.dataFolder();
+    request.templateFile = context.folder.reportTemplate();
+    // The print cursor goes before the document, whose end takes the loose rows file away.
+    DbfCursor printRows;
+    auto layout = openPrintSources(context.database, printRows, request, nullptr, context.prompter);
+    if (!layout)
+        return 1;
+    if (parsed->date) {
+        if (auto s = storeSubmissionDate(doc.card(), parsed->docId, *parsed->date); !s)
+            return context.fail(s.error().message);
+    }
+    const auto fields =
+        printFieldsContext(context.settings, doc.header().reportType.value_or(ReportType::Regular), '.');
+    auto pages = prepareFormPages(std::move(*layout), doc.card(), parsed->docId, printRows, fields);
+    if (!pages)
+        return context.fail(pages.error().message);
+
+    Status written;
+#ifdef ZVIT_WITH_PDF
+    if (pdf)
+        written = writeFormPdf(*pages, parsed->file, context.prompter);
+#endif
+    if (!pdf)
+        written = writeRtf(*pages, parsed->file, context.prompter);
+    if (!written)
+        return context.fail(written.error().message);
+    context.out << parsed->file.string() << "\n";
+    return 0;
+}
+
+}  // namespace zvit

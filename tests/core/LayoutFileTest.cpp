@@ -1,0 +1,157 @@
+// The layout file of the printed form: the shipped one, what a damaged one says, and
+// writing it back whole.
+#include "PrintFixture.h"
+
+#include "common/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace zvit {
+namespace {
+
+std::string slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const char* const kSmall = "# the smallest form\n"
+                           "layout 1\n"
+                           "page width=210 height=297 left=10 top=10 right=10 bottom=10 font=\"Arial\" size=8\n"
+                           "band row height=5\n"
+                           "# the number\n"
+                           "text x=0 y=0 w=20 h=5 size=7 bold align=right valign=top frame=ltb width=0.3 wrap "
+                           "when=\"frClientDataSet2.SETPORTION!=1\" \"№ [frClientDataSet2.NP] \\\"a\\\\b\\\"\\nc\"\n"
+                           "text x=20 y=0 w=33 h=5 cells=10 \"[frClientDataSet2.TIN]\"\n"
+                           "line x=0 y=5 w=190 h=0 width=0.5\n";
+
+TEST(LayoutFile, ReadsEveryPartOfAStatement)
+{
+    auto layout = layout_file::parse(kSmall);
+    ASSERT_TRUE(layout.ok()) << layout.error().message;
+    ASSERT_EQ(layout->bands.size(), 1u);
+    const LayoutBand& band = layout->bands[0];
+    EXPECT_EQ(band.kind, BandKind::Row);
+    EXPECT_EQ(band.height, 5);
+    ASSERT_EQ(band.boxes.size(), 3u);
+    const LayoutBox& number = band.boxes[0];
+    EXPECT_EQ(number.text, "№ [frClientDataSet2.NP] \"a\\b\"\nc");
+    EXPECT_EQ(number.fontSize, 7);
+    EXPECT_TRUE(number.bold);
+    EXPECT_TRUE(number.wrap);
+    EXPECT_EQ(number.align, HAlign::Right);
+    EXPECT_EQ(number.valign, VAlign::Top);
+    EXPECT_EQ(number.frame, (BoxFrame{true, true, false, true}));
+    EXPECT_EQ(number.lineWidth, 0.3);
+    EXPECT_EQ(number.condition, (BoxCondition{"frClientDataSet2", "SETPORTION", "1", true}));
+    EXPECT_EQ(number.line, 6);
+    EXPECT_EQ(number.comments, std::vector<std::string>{"# the number"});
+    EXPECT_EQ(band.boxes[1].cells, 10);
+    EXPECT_EQ(band.boxes[2].kind, BoxKind::Line);
+    EXPECT_EQ(band.boxes[2].lineWidth, 0.5);
+    EXPECT_EQ(layout->comments, std::vector<std::string>{"# the smallest form"});
+}
+
+TEST(LayoutFile, TheShippedFormReadsAndWritesBackUnchanged)
+{
+    auto source = readWholeFile(fs::path(ZVIT_SOURCE_DIR) / "data" / "tmpl" / "J0500103.frf");
+    ASSERT_TRUE(source.ok());
+    auto layout = layout_file::parse(*source);
+    ASSERT_TRUE(layout.ok()) << layout.error().message;
+    for (BandKind kind : {BandKind::PageHeader, BandKind::Title, BandKind::ColumnHeader, BandKind::Row,
+                          BandKind::Totals, BandKind::Summary, BandKind::PageFooter})
+        EXPECT_NE(layout->band(kind), nullptr) << bandWord(kind);
+    // The source is kept in the written form, so the designer's saves diff line by line.
+    EXPECT_EQ(layout_file::format(*layout), *source);
+
+    // The program folder's copy is the same text in Windows-1251.
+    const std::string shipped = slurp(fs::path(ZVIT_SHARE_DIR) / "TMPL" / "J0500103.frf");
+    EXPECT_EQ(shipped, utf8ToCp1251(*source));
+}
+
+struct DamageCase {
+    std::string text;
+    int line;
+    std::string says;
+};
+
+TEST(LayoutFile, ADamagedFileNamesTheLineAtFault)
+{
+    const std::string head = "layout 1\nband row height=5\n";
+    const std::vector<DamageCase> cases = {
+        {"", 0, "немає рядка «layout 1»"},
+        {"# only a comment\n", 0, "немає рядка «layout 1»"},
+        {"page width=210\n", 1, "починатися рядком «layout 1»"},
+        {"layout 2\n", 1, "версія «2» не підтримується"},
+        {head + "tekst x=1\n", 3, "невідоме слово «tekst»"},
+        {head + "text x=1 colour=red \"a\"\n", 3, "невідомий параметр «colour»"},
+        {head + "text x=1,5 \"a\"\n", 3, "«1,5» параметра x не є числом"},
+        {head + "text x=-1 \"a\"\n", 3, "x=-1 замале"},
+        {head + "text x=1 \"a\n", 3, "незакрита лапка"},
+        {head + "text x=1 \"[frClientDataSet3.NP]\"\n", 3, "невідоме поле «[frClientDataSet3.NP]»"},
+        {head + "text x=1 \"[NP\"\n", 3, "незакрита дужка"},
+        {head + "text cells=41 \"a\"\n", 3, "cells=41 поза межами"},
+        {head + "text align=middle \"a\"\n", 3, "align може бути"},
+        {head + "text frame=lx \"a\"\n", 3, "рамка «lx»"},
+        {head + "text when=\"SETPORTION=0\" \"a\"\n", 3, "умова «SETPORTION=0»"},
+        {head + "text \"a\" \"b\"\n", 3, "два тексти"},
+        {head + "band row height=6\n", 3, "смуга row вже є"},
+        {head + "band middle height=6\n", 3, "невідомий вид смуги «middle»"},
+        {head + "band totals\n", 3, "висота height"},
+        {head + "page width=210\n", 3, "рядок page має бути один"},
+        {"layout 1\ntext x=0 \"a\"\n", 2, "перед першою смугою"},
+        {"layout 1\npage left=150 right=70\n", 2, "поля не залишають місця"},
+    };
+    for (const auto& c : cases) {
+        auto layout = layout_file::parse(c.text);
+        ASSERT_FALSE(layout.ok()) << c.text;
+        EXPECT_EQ(layout.error().code, ErrorCode::Damaged);
+        const std::string& message = layout.error().message;
+        EXPECT_EQ(message.rfind("Файл TMPL\\J0500103.frf пошкоджено", 0), 0u) << message;
+        if (c.line > 0) {
+            EXPECT_NE(message.find("рядок " + std::to_string(c.line) + ": "), std::string::npos) << message;
+        }
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    }
+}
+
+TEST(LayoutFile, AMissingFileSaysSoInTheFormsWords)
+{
+    test::TempDir dir;
+    auto layout = layout_file::read(dir / "J0500103.frf");
+    ASSERT_FALSE(layout.ok());
+    EXPECT_EQ(layout.error().code, ErrorCode::NotFound);
+    EXPECT_EQ(layout.error().message, "Не знайдено файл TMPL\\J0500103.frf");
+}
+
+TEST(LayoutFile, WritingIsWholeOrNothingInWindows1251)
+{
+    test::TempDir dir;
+    const fs::path file = dir / "J0500103.frf";
+    auto layout = layout_file::parse(kSmall);
+    ASSERT_TRUE(layout.ok());
+    layout->bands[0].boxes[1].text = "Їжак [frClientDataSet2.TIN]";
+    ASSERT_TRUE(layout_file::write(file, *layout).ok());
+    const std::string written = slurp(file);
+    EXPECT_NE(written.find(utf8ToCp1251("Їжак")), std::string::npos);
+    auto back = layout_file::read(file);
+    ASSERT_TRUE(back.ok()) << back.error().message;
+    EXPECT_EQ(back->bands[0].boxes, layout->bands[0].boxes);
+
+    // A text Windows-1251 cannot hold is refused and the file stays as it was.
+    layout->bands[0].boxes[1].text = "日本";
+    const Status refused = layout_file::write(file, *layout);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, ErrorCode::Invalid);
+    EXPECT_EQ(slurp(file), written);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"J0500103.frf"});
+}
+
+}  // namespace
+}  // namespace zvit
