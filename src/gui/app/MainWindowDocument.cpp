@@ -10,6 +10,8 @@
 #include "documents/HeaderPanels.h"
 #include "documents/VersionsWindow.h"
 #include "editing/RowsGrid.h"
+#include "editing/RowsModel.h"
+#include "widgets/SortMarkHeader.h"
 #include "store/Archive.h"
 
 #include <QAction>
@@ -76,6 +78,11 @@ bool MainWindow::openDocument(int docId)
 
     suspendRowReactions(false);
     m_grid->setFocus();
+    // A number column left with the down mark sorts the rows by number, highest first.
+    if (m_grid->titleRow()->mark(RowsModel::NP) == SortMark::Down)
+        sortRowsByTitle(RowsModel::NP);
+    if (const QModelIndex current = m_grid->currentIndex(); current.isValid())
+        lookUpColumnChanged(current.column());
     showRowCount();
     QApplication::restoreOverrideCursor();
     return true;
@@ -156,6 +163,7 @@ void MainWindow::saveChanges()
 void MainWindow::closeDocument()
 {
     showRegistry();
+    m_grid->titleRow()->setMark(RowsModel::NP, SortMark::Up);
     if (!m_marks.open())
         m_grid->reload();
 }
