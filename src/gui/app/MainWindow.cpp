@@ -1,6 +1,7 @@
 // The main window: its construction, its tables, the document panel and status bar, and
 // the marks of the open document with the command state that follows them.
 #include "app/MainWindow.h"
+#include "editing/GridSearch.h"
 
 #include "app/QtPrompter.h"
 #include "app/QuitDialog.h"
@@ -18,6 +19,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace zvit {
 
@@ -88,6 +91,14 @@ MainWindow::MainWindow(ProgramFolder folder, const Clock& clock, Prompter* promp
 
 MainWindow::~MainWindow()
 {
+    // The document's widgets and the search refer to this window's data sets and row
+    // reactions: they go first, while those still live (Qt would delete them only after
+    // the members, and hiding them on the way calls back into the grid).
+    delete m_rowsSearch;
+    m_rowsSearch = nullptr;
+    delete std::exchange(m_documentPanel, nullptr);
+    m_header = nullptr;
+    m_grid = nullptr;
     m_rows.close();
     m_printRows.close();
     m_persons.close();
