@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTableView>
 
 #include <algorithm>
@@ -17,7 +18,8 @@ namespace {
 
 Qt::WindowFlags popupFlags(bool framed)
 {
-    const Qt::WindowFlags common = Qt::Tool;
+    // Above every other window for as long as the search lasts.
+    const Qt::WindowFlags common = Qt::Tool | Qt::WindowStaysOnTopHint;
     return framed ? common | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint
                   : common | Qt::FramelessWindowHint;
 }
@@ -101,7 +103,14 @@ bool GridSearchPopup::acceptsCharacter(QChar character) const
     if ((c >= u'0' && c <= u'9') || c == u'+' || c == u'-')
         return true;
     const bool fractional = m_stored->kind == FieldKind::Float || m_stored->decimals > 0;
-    return fractional && (c == u'.' || c == u'e' || c == u'E');
+    return fractional && (character == decimalSeparator() || c == u'e' || c == u'E');
+}
+
+QChar GridSearchPopup::decimalSeparator()
+{
+    // The user's, as the grids show and take amounts.
+    const QString point = QLocale().decimalPoint();
+    return point.isEmpty() ? QLatin1Char('.') : point.front();
 }
 
 void GridSearchPopup::typeCharacter(QChar character)
@@ -122,6 +131,10 @@ void GridSearchPopup::searchTextChanged(const QString& text)
         m_handler(*m_component, *this, *m_dataSet, m_field, text, options);
     if (text.isEmpty())
         m_dataSet->first();
+    else if (m_stored && m_stored->numeric())
+        // The table keeps its numbers with a point, whatever the user's separator.
+        m_dataSet->locate(m_field, FieldValue(QString(text).replace(decimalSeparator(), QLatin1Char('.')).toStdString()),
+                          options);
     else if (m_stored)
         m_dataSet->locate(m_field, FieldValue(text.toStdString()), options);
     // A field the table does not store is the custom handler's to search.
