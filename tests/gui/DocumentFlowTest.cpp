@@ -118,7 +118,8 @@ private slots:
         const Archive archive(folder.dataFolder() / "1DFData", m_clock);
         const auto entryNames = [&archive] {
             QStringList names;
-            for (const ArchiveEntry& entry : *archive.list())
+            const auto listed = archive.list();
+            for (const ArchiveEntry& entry : *listed)
                 names << QString::fromStdString(entry.name);
             names.sort();
             return names;

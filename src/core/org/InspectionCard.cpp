@@ -6,7 +6,6 @@
 #include "store/RecordView.h"
 
 #include <charconv>
-#include <optional>
 
 namespace zvit {
 
@@ -30,8 +29,7 @@ Result<long long> checkedInspectionKey(DbfCursor& inspections)
         return key;
     // Every record counts, whatever the list's filter shows; the edited one is not another.
     const DbfTable& table = inspections.table();
-    const std::optional<std::uint32_t> self =
-        inspections.state() == DbfCursor::State::Edit ? std::optional(inspections.recNo()) : std::nullopt;
+    const std::uint32_t self = inspections.state() == DbfCursor::State::Edit ? inspections.recNo() : 0;
     const int code = inspections.field("CODE");
     const int name = inspections.findField("NAME");
     for (std::uint32_t r = 1; r <= table.physicalCount(); ++r) {

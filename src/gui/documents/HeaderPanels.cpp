@@ -198,8 +198,9 @@ void HeaderPanels::buildLowerStrip()
 
     m_submissionDate = new QLineEdit(m_lowerStrip);
     m_submissionDate->setObjectName("MaskEdit1");
-    // Day and month may stay blank; the year is required.
-    m_submissionDate->setInputMask("99.99.0000;_");
+    // Day and month may stay blank, the year is required: in Qt's masks 0 is an optional
+    // digit and 9 a required one.
+    m_submissionDate->setInputMask("00.00.9999;_");
     m_submissionDate->setFixedWidth(ColumnWidths::editWidth(
         m_submissionDate, ColumnWidths::widestDigits(m_submissionDate->fontMetrics(), 8) + QStringLiteral("..")));
     grid->addWidget(label(m_lowerStrip, "Label18", "Дата поданя:", m_submissionDate), 3, 6);
