@@ -272,7 +272,7 @@ private slots:
         QTest::newRow("point in an amount column") << int(AmountColumn) << QStringLiteral(".") << true << point;
         QTest::newRow("comma where the point separates") << int(AmountColumn) << QStringLiteral(",") << false << point;
         QTest::newRow("comma where the comma separates") << int(AmountColumn) << QStringLiteral(",") << true << comma;
-        QTest::newRow("point where the comma separates") << int(AmountColumn) << QStringLiteral(".") << false << comma;
+        QTest::newRow("point where the comma separates") << int(AmountColumn) << QStringLiteral(".") << true << comma;
         QTest::newRow("exponent in an amount column") << int(AmountColumn) << QStringLiteral("E") << true << point;
         QTest::newRow("letter in an amount column") << int(AmountColumn) << QStringLiteral("x") << false << point;
         QTest::newRow("letter in a date column") << int(BornColumn) << QStringLiteral("x") << true << point;

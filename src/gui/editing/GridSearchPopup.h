@@ -29,9 +29,10 @@ public:
     ~GridSearchPopup() override;
 
     // What to search: field is the searched field's name; stored is its definition when
-    // the table stores it (a calculated column has none).
+    // the table stores it (a calculated column has none). locate: the popup moves the data
+    // set itself after the handler.
     void setSearch(GridSearch* component, DbfCursor* dataSet, const std::string& field, std::optional<DbfField> stored,
-                   bool caseInsensitive, GridSearch::CustomSearchHandler handler);
+                   bool caseInsensitive, GridSearch::CustomSearchHandler handler, bool locate = true);
 
     QFrame* captionPanel() const { return m_captionPanel; }
     QLabel* captionLabel() const { return m_captionLabel; }
@@ -44,8 +45,9 @@ public:
     const std::string& field() const { return m_field; }
 
     // Whether the searched field takes the character as typed input: in a fractional
-    // number, the user's decimal separator.
+    // number, the point or the user's decimal separator.
     bool acceptsCharacter(QChar character) const;
+    // The user's decimal separator, read from the locale at each use.
     static QChar decimalSeparator();
     // Hands a character to the text box as if typed: a refused one beeps.
     void typeCharacter(QChar character);
@@ -76,6 +78,7 @@ private:
     std::optional<DbfField> m_stored;
     bool m_caseInsensitive = false;
     GridSearch::CustomSearchHandler m_handler;
+    bool m_locate = true;
     Result m_result = Result::None;
     bool m_closing = false;
     bool m_closed = false;
