@@ -24,7 +24,7 @@ const std::vector<CliCommand>& cliCommands()
         {"persons",
          "persons list              list the persons registry as CSV\n"
          "persons add FIELD=VALUE ...   add a person (the card's checks); prints its record number\n"
-         "persons delete RECNO      delete a person\n"
+         "persons delete RECNO      delete a person (asks; --yes answers)\n"
          "persons mark RECNO 0|1    whether the person goes into new documents (SHARED)\n"
          "persons export FILE       write the persons to a persons file (.fzl)\n"
          "persons import FILE [--clear yes|no]   append the persons of a persons file; prints how many\n"

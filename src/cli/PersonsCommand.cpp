@@ -129,6 +129,9 @@ int change(CliContext& context, DbfCursor& persons, const CliArgs& args)
     if (!persons.moveToRecNo(static_cast<std::uint32_t>(*recNo)))
         return context.fail("у реєстрі співробітників немає запису " + args[1]);
     if (args[0] == "delete") {
+        // As the registry window asks; --yes answers.
+        if (context.prompter.ask(CardEditSession::deleteQuestion()) != Button::Yes)
+            return context.fail("запис " + args[1] + " не видалено");
         if (auto s = persons.deleteRecord(); !s)
             return context.fail(s.error().message);
         return 0;

@@ -48,6 +48,14 @@ int runTables(CliContext& context, const CliArgs& args)
             context.out << (i ? " " : "") << describeField(fields[i]);
         context.out << "\n";
     }
+    // A shipped table that is gone is told here, where the tables are asked for.
+    for (const std::string& item : context.folder.missingContent()) {
+        if (item.rfind("DB/", 0) == 0) {
+            context.err << "zvit1df-cli: у папці програми " << displayPath(context.folder.root())
+                        << " немає таблиці " << item << "\n";
+            ++failures;
+        }
+    }
     return failures ? 1 : 0;
 }
 

@@ -114,6 +114,26 @@ TEST_F(Cli, IncompleteProgramFolderIsReportedAndNotRecreated)
     EXPECT_FALSE(fs::exists(home / "DB" / "EmptyDoc.dbf"));
 }
 
+TEST_F(Cli, WhatOnlySomeCommandsNeedIsToldByThem)
+{
+    // Without the help page, the picture, the export template or a reference table the
+    // documents are still there.
+    for (const char* item : {"1DF_1.htm", "ZSplash.bmp", "Tmpl/1DF2.Tmpl", "DB/HBDohod.dbf"})
+        fs::remove(home / item);
+    CliRun r = cli(homeArg() + "docs list");
+    EXPECT_EQ(r.code, 0) << r.output;
+    r = cli(homeArg() + "tables");
+    EXPECT_NE(r.code, 0);
+    EXPECT_NE(r.output.find("DB/HBDohod.dbf"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Card.dbf\t0"), std::string::npos) << r.output;
+
+    // Without the registry nothing can be shown.
+    fs::remove(home / "DB" / "Card.dbf");
+    r = cli(homeArg() + "docs list");
+    EXPECT_NE(r.code, 0);
+    EXPECT_NE(r.output.find("DB/Card.dbf"), std::string::npos) << r.output;
+}
+
 TEST_F(Cli, SettingsReadAsTheProgramReadsThem)
 {
     struct Case {

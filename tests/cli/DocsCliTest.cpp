@@ -172,9 +172,10 @@ TEST_F(DocsCli, CopyInfoVersionsAndDelete)
         << refused.err;
     EXPECT_EQ(lines(ok("docs list").out).size(), 3u);
 
+    // Its versions go with it; document 12's stay.
     ok("--yes doc delete 1");
     EXPECT_EQ(lines(ok("docs list").out).size(), 2u);
-    EXPECT_EQ(archiveNames(), (std::vector<std::string>{"1.3", "12.2", "12.dbf", "2.dbf"}));
+    EXPECT_EQ(archiveNames(), (std::vector<std::string>{"12.2", "12.dbf", "2.dbf"}));
 }
 
 TEST_F(DocsCli, RefusesWhatItCannotDo)

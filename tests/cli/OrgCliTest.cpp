@@ -218,6 +218,7 @@ TEST_F(OrgCli, ValuesTheCardsBoxesWouldNotTakeAreRefused)
         "inspections add NUM=12a NAME=x",
         "inspections add NAME=x",               // no number, so no key
         "inspections add CODE=5 NUM=5 NAME=x",  // the key is the number
+        "inspections add NUM=01 NAME=x",        // the key of the first inspection again
         "persons add NUM=12345678901",
         "persons add NUM=12345abcde",
         "persons add SERDOC=АБВ NUMDOC=123456",
@@ -270,8 +271,14 @@ TEST_F(OrgCli, PersonsAreAddedByTheCardsChecksMarkedAndDeleted)
     }
     ASSERT_EQ(cli("persons mark 1 0").code, 0);
     ASSERT_EQ(cli("persons mark 3 1").code, 0);
-    ASSERT_EQ(cli("persons delete 4").code, 0);
-    EXPECT_NE(cli("persons delete 4").code, 0);  // already gone
+    // Deleting asks as the registry window does; only --yes deletes.
+    const CliRun refused = cli("persons delete 4");
+    EXPECT_NE(refused.code, 0);
+    EXPECT_EQ(refused.err, "Видалення запису: Поточний запис буде видалено.\n\nПродовжити ? -> No\n"
+                           "zvit1df-cli: запис 4 не видалено\n");
+    EXPECT_NE(cli("persons list").out.find("Видалений"), std::string::npos);
+    ASSERT_EQ(cli("--yes persons delete 4").code, 0);
+    EXPECT_NE(cli("--yes persons delete 4").code, 0);  // already gone
     EXPECT_NE(cli("persons mark 9 1").code, 0);
     EXPECT_NE(cli("persons mark 1 2").code, 0);
 

@@ -500,10 +500,75 @@ TEST_F(DocumentRegistryTest, FailedCreationsAndCopiesLeaveTheRegistryAndTheArchi
     EXPECT_EQ(entries(), (std::set<std::string>{"1.dbf", "2.dbf", "3.dbf"}));
 }
 
+TEST_F(DocumentRegistryTest, PortionNumbersTheRegistryCannotHoldAreRefusedBeforeAnythingIsMade)
+{
+    EXPECT_EQ(largestNumberIn(card, "DOCNP"), 99);  // the shipped registry's N(2)
+    struct Case {
+        const char* what;
+        int highestPortion;  // of quarter 2, in an earlier year
+        int persons;         // 0: an empty document
+        bool copy;
+        std::vector<int> made;  // empty: refused
+    };
+    const Case cases[] = {
+        {"two portions, the second beyond", 98, 3, false, {}},
+        {"one portion beyond", 99, 0, false, {}},
+        {"a copy beyond", 99, 0, true, {}},
+        {"two portions, both within", 97, 3, false, {2, 3}},
+        {"a copy within", 98, 0, true, {2}},
+    };
+    const std::string refusal =
+        "Для 2 кварталу потрібна порція № 100, а реєстр документів Card.dbf вміщує номери порцій лише до 99. "
+        "Нічого не створено.";
+    ASSERT_TRUE(settings.writeText(keys::PortionSize, "2").ok());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (card.first(); !card.eof();)
+            ASSERT_TRUE(card.deleteRecord().ok());
+        for (persons.first(); !persons.eof();)
+            ASSERT_TRUE(persons.deleteRecord().ok());
+        fs::remove(files.archivePath());
+        ASSERT_TRUE(files.CreateRowsFile(1).ok());
+        ASSERT_TRUE(files.StoreRowsFile(1, true).ok());
+        addCard(1, 2010, 2, c.highestPortion);
+        addPersons(taxPayers(c.persons));
+        ASSERT_TRUE(card.table().flush().ok());
+        const std::string registryBefore = readFile(dir / "Card.dbf");
+        const std::string archiveBefore = readFile(files.archivePath());
+
+        Result<std::vector<int>> made = std::vector<int>();
+        if (c.copy) {
+            ASSERT_TRUE(locateCard(1));
+            const auto copied = registry.copy(card, org_, 2012, 2);
+            made = copied ? Result<std::vector<int>>(std::vector<int>{*copied}) : Result<std::vector<int>>(copied.error());
+        } else {
+            made = registry.create(card, persons, org_, PeriodChoice{2012, 2, c.persons > 0, false});
+        }
+        if (c.made.empty()) {
+            ASSERT_FALSE(made.ok());
+            EXPECT_EQ(made.error().code, ErrorCode::Invalid);
+            EXPECT_EQ(made.error().message, refusal);
+            EXPECT_EQ(readFile(dir / "Card.dbf"), registryBefore);
+            EXPECT_EQ(readFile(files.archivePath()), archiveBefore);
+            EXPECT_TRUE(prompter.progressLog().empty());
+        } else {
+            ASSERT_TRUE(made.ok()) << made.error().message;
+            EXPECT_EQ(*made, c.made);
+            ASSERT_TRUE(card.setFiltered(false).ok());
+            ASSERT_TRUE(locateCard(c.made.back()));
+            EXPECT_EQ(card.integer("DOCNP"), 99);
+        }
+        for (const auto& item : fs::directory_iterator(dir.path()))
+            EXPECT_FALSE(recogniseTemporaryName(item.path().filename().string())) << item.path();
+        EXPECT_TRUE(looseRowsFiles().empty());
+        prompter = ScriptedPrompter();
+    }
+}
+
 TEST_F(DocumentRegistryTest, DeleteAsksAndNoKeepsEverything)
 {
     create(PeriodChoice{2011, 1, false, false});
-    // A version of the document, kept when the document goes.
+    // A version of the document, which goes with it.
     ASSERT_TRUE(files.ExtractRowsFile(1).ok());
     ASSERT_TRUE(files.StoreRowsFile(1, true).ok());
     ASSERT_EQ(entries(), (std::set<std::string>{"1.dbf", "1.2"}));
@@ -526,7 +591,40 @@ TEST_F(DocumentRegistryTest, DeleteAsksAndNoKeepsEverything)
     ASSERT_TRUE(removed.ok());
     EXPECT_TRUE(*removed);
     EXPECT_FALSE(locateCard(1));
-    EXPECT_EQ(entries(), std::set<std::string>{"1.2"});
+    EXPECT_EQ(entries(), std::set<std::string>{});
+    EXPECT_TRUE(prompter.ok()) << prompter.report();
+}
+
+TEST_F(DocumentRegistryTest, ADocumentThatTakesADeletedOnesNumberInheritsNoVersions)
+{
+    addPersons(taxPayers(3));
+    ASSERT_EQ(create(PeriodChoice{2011, 1, true, false}), std::vector<int>{1});
+    // Document 12 beside it, with a version of its own, and an entry that is not the program's.
+    ASSERT_TRUE(files.CreateRowsFile(12).ok());
+    ASSERT_TRUE(files.StoreRowsFile(12, true).ok());
+    ASSERT_TRUE(files.CreateRowsFile(12).ok());
+    ASSERT_TRUE(files.StoreRowsFile(12, true).ok());
+    ASSERT_TRUE(registry.archive().add(files.emptyDocument(), "1.bak", 1).ok());
+    for (int save = 0; save < 2; ++save) {
+        ASSERT_TRUE(files.ExtractRowsFile(1).ok());
+        ASSERT_TRUE(files.StoreRowsFile(1, true).ok());
+    }
+    ASSERT_EQ(entries(), (std::set<std::string>{"1.dbf", "1.2", "1.3", "1.bak", "12.dbf", "12.2"}));
+
+    ASSERT_TRUE(locateCard(1));
+    prompter.expect(DocumentRegistry::deleteQuestion(), Button::Yes);
+    ASSERT_TRUE(registry.remove(card).ok());
+    EXPECT_EQ(entries(), (std::set<std::string>{"1.bak", "12.dbf", "12.2"}));
+
+    // The next document is number 1 again: its only entry is its own, and no version of the
+    // deleted one can be made current in it.
+    ASSERT_EQ(create(PeriodChoice{2011, 2, false, false}), std::vector<int>{1});
+    const auto listing = registry.versions(1);
+    ASSERT_TRUE(listing.ok());
+    ASSERT_EQ(listing->rows.size(), 1u);
+    EXPECT_EQ(listing->rows[0].caption, "Поточна");
+    EXPECT_EQ(registry.makeCurrent(1, "1.2").error().code, ErrorCode::NotFound);
+    EXPECT_TRUE(storedRows(1).empty());
     EXPECT_TRUE(prompter.ok()) << prompter.report();
 }
 

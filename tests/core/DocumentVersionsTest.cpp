@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 
 namespace zvit::test {
@@ -156,6 +157,27 @@ TEST_F(DocumentVersionsTest, MakeCurrentWithoutCurrentEntryOnlyPromotesVersion)
     ASSERT_TRUE(DocumentVersions(5).makeCurrent(archive, "5.3").ok());
     EXPECT_EQ(entryNames(archive), (Names{"5.2", "5.dbf"}));
     EXPECT_EQ(contentsOf(archive, "5.dbf"), "contents of 5.3");
+}
+
+TEST_F(DocumentVersionsTest, MakeCurrentOnlyRenamesAndKeepsTheDates)
+{
+    Archive archive(archivePath(), m_clock);
+    const DateTime lastSaved{Date{2024, 1, 10}, 10, 0, 0};
+    const DateTime firstSaved{Date{2023, 12, 5}, 16, 20, 4};
+    ASSERT_TRUE(archive.add(writeFile("current", "rows as last saved", lastSaved), "5.dbf", 6).ok());
+    ASSERT_TRUE(archive.add(writeFile("version", "rows as first saved", firstSaved), "5.2", 6).ok());
+    m_clock.set(DateTime{Date{2024, 4, 1}, 9, 0, 2});
+
+    ASSERT_TRUE(DocumentVersions(5).makeCurrent(archive, "5.2").ok());
+
+    const auto entries = archive.list();
+    ASSERT_TRUE(entries.ok());
+    std::map<std::string, DateTime> dates;
+    for (const ArchiveEntry& entry : *entries)
+        dates[entry.name] = entry.modified;
+    // The restored rows keep the date they were saved with, and so does the former current file.
+    EXPECT_EQ(dates, (std::map<std::string, DateTime>{{"5.dbf", firstSaved}, {"5.3", lastSaved}}));
+    EXPECT_EQ(contentsOf(archive, "5.dbf"), "rows as first saved");
 }
 
 // Requests that change nothing: the archive stays byte for byte.

@@ -263,6 +263,60 @@ TEST_F(OrgRecord, AnInspectionSavedWithNumber12345GetsCode12345AndTheOrganisatio
     EXPECT_EQ(*texts.number(org.integer("TAXINSP")), "54321");
 }
 
+TEST_F(OrgRecord, AnInspectionNumberAlreadyPresentIsRefused)
+{
+    DbfCursor insp = open("HBTaxInsp.dbf");
+    const auto add = [&insp](const char* num, const char* name) {
+        insp.append();
+        CardEditSession session(insp);
+        insp.setText("NUM", num);
+        insp.setText("NAME", name);
+        const Status s = acceptInspection(insp, session);
+        if (!s) {
+            EXPECT_TRUE(session.abandon().ok());
+        }
+        return s;
+    };
+    ASSERT_TRUE(add("12345", "ДПІ у Шевченківському районі").ok());
+    ASSERT_TRUE(add("54321", "ДПІ у Печерському районі").ok());
+
+    struct Case {
+        const char* num;
+        bool refused;
+    };
+    // The key is the number read as a whole number: leading zeros or blanks make no other key.
+    for (const Case& c : {Case{"12345", true}, Case{"012345", true}, Case{" 54321", true}, Case{"12346", false}}) {
+        const Status s = add(c.num, "Друга");
+        EXPECT_EQ(!s.ok(), c.refused) << c.num;
+        if (c.refused) {
+            EXPECT_EQ(s.error().code, ErrorCode::Invalid) << c.num;
+            EXPECT_NE(s.error().message.find("вже є в довіднику"), std::string::npos) << s.error().message;
+        }
+    }
+    EXPECT_EQ(insp.recordCount(), 3);
+    EXPECT_NE(add("12345", "Друга").error().message.find("ДПІ у Шевченківському районі"), std::string::npos);
+
+    // Editing an inspection may keep its own number, not take another's.
+    ASSERT_TRUE(insp.locate("CODE", 12345LL));
+    ASSERT_TRUE(insp.edit().ok());
+    CardEditSession same(insp);
+    insp.setText("NAME", "ДПІ у Шевченківському районі м. Києва");
+    ASSERT_TRUE(acceptInspection(insp, same).ok());
+    ASSERT_TRUE(insp.locate("CODE", 54321LL));
+    ASSERT_TRUE(insp.edit().ok());
+    CardEditSession other(insp);
+    insp.setText("NUM", "12345");
+    const Status taken = acceptInspection(insp, other);
+    ASSERT_FALSE(taken.ok());
+    EXPECT_EQ(taken.error().code, ErrorCode::Invalid);
+    ASSERT_TRUE(other.abandon().ok());
+    EXPECT_EQ(insp.integer("CODE"), 54321);
+    std::vector<long long> codes;
+    for (insp.first(); !insp.eof(); insp.next())
+        codes.push_back(insp.integer("CODE"));
+    EXPECT_EQ(codes, (std::vector<long long>{12345, 54321, 12346}));
+}
+
 TEST_F(OrgRecord, AnInspectionWhoseNumberIsNoNumberStaysUnposted)
 {
     DbfCursor insp = open("HBTaxInsp.dbf");

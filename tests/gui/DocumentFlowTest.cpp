@@ -1,7 +1,10 @@
 #include "DocumentFolder.h"
 #include "app/MainWindow.h"
 #include "common/ScriptedPrompter.h"
+#include "OrgModal.h"
 #include "documents/HeaderPanels.h"
+#include "documents/ListWindow.h"
+#include "documents/VersionsWindow.h"
 #include "editing/RowsGrid.h"
 #include "editing/RowsModel.h"
 #include "store/Archive.h"
@@ -9,6 +12,8 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace zvit {
@@ -63,9 +68,8 @@ private slots:
         MainWindow window(folder, m_clock, &prompter);
         QVERIFY(window.openDocument(5));
         QVERIFY(window.marks().open());
-        // The row count written into its box after the reactions resumed marks the document,
-        // as any change of a header box does.
-        QVERIFY(window.marks().modified);
+        // The row count the program shows is no change of the document.
+        QVERIFY(!window.marks().modified);
         QCOMPARE(window.findChild<QLineEdit*>("Edit1")->text(), QStringLiteral("3"));
         QCOMPARE(window.findChild<QLineEdit*>("Edit5")->text(), QStringLiteral("Петренко П.П."));
         QVERIFY(fs::exists(folder.dataFolder() / "5.dbf"));
@@ -92,6 +96,109 @@ private slots:
         const auto entries = Archive(folder.dataFolder() / "1DFData", m_clock).list();
         QVERIFY(entries.ok());
         QCOMPARE(entries->size(), std::size_t(2));  // 5.dbf and 5.2, the rows as first stored
+        QVERIFY2(prompter.ok(), prompter.report().c_str());
+    }
+
+    void openingOrMakingAVersionCurrentLeavesTheModifiedMark()
+    {
+        ProgramFolder folder = folderWithDocument(3);
+        {
+            // A later save with two rows: the first rows become version 2.
+            Database db(m_clock);
+            test::storeDocumentRows(folder, db, m_clock, 5, [](DbfCursor& table) {
+                for (int i = 1; i <= 2; ++i) {
+                    table.append();
+                    table.setInteger("NP", i);
+                    table.setText("TIN", "1234567890");
+                    table.setInteger("OZN_DOX", 101);
+                    (void)table.post();
+                }
+            });
+        }
+        const Archive archive(folder.dataFolder() / "1DFData", m_clock);
+        const auto entryNames = [&archive] {
+            QStringList names;
+            const auto listed = archive.list();
+            for (const ArchiveEntry& entry : *listed)
+                names << QString::fromStdString(entry.name);
+            names.sort();
+            return names;
+        };
+        const auto makeCurrent = [](const QString& caption) {
+            test::onModal<VersionsWindow>([caption](VersionsWindow* versions) {
+                QTreeWidget* view = versions->versionList();
+                for (int i = 0; i < view->topLevelItemCount(); ++i)
+                    if (view->topLevelItem(i)->text(0) == caption)
+                        view->setCurrentItem(view->topLevelItem(i));
+                versions->makeCurrentButton()->click();
+                versions->accept();
+            });
+        };
+        ScriptedPrompter prompter;
+        MainWindow window(folder, m_clock, &prompter);
+        QLineEdit* rowCount = window.findChild<QLineEdit*>("Edit1");
+        QVERIFY(window.openDocument(5));
+        QCOMPARE(rowCount->text(), QStringLiteral("2"));
+        QVERIFY(!window.marks().modified);
+        QVERIFY(!window.commands().action("ToolButton3")->isEnabled());
+
+        // Version 2 made current: its three rows are shown, and the document is as unchanged as before.
+        makeCurrent(QStringLiteral("2"));
+        window.showVersions();
+        QCOMPARE(rowCount->text(), QStringLiteral("3"));
+        QCOMPARE(window.rows().recordCount(), 3);
+        QVERIFY(!window.marks().modified);
+        QVERIFY(!window.commands().action("ToolButton3")->isEnabled());
+        QCOMPARE(entryNames(), (QStringList{"5.3", "5.dbf"}));
+
+        // A document changed stays changed.
+        window.findChild<QLineEdit*>("Edit11")->setText(QStringLiteral("4"));
+        QVERIFY(window.marks().modified);
+        makeCurrent(QStringLiteral("3"));
+        window.showVersions();
+        QCOMPARE(rowCount->text(), QStringLiteral("2"));
+        QVERIFY(window.marks().modified);
+        QVERIFY(window.commands().action("ToolButton3")->isEnabled());
+
+        prompter.expect(Message{"Збереження даних",
+                                "Документ було змінено.\n\nЗберегти ?",
+                                Icon::Warning,
+                                {Button::Yes, Button::No, Button::Cancel},
+                                Button::Yes},
+                        Button::No);
+        QVERIFY(!window.saveDocument(true, true));
+        QVERIFY(!window.marks().open());
+        QCOMPARE(entryNames(), (QStringList{"5.4", "5.dbf"}));
+
+        // Closing an unchanged document asks nothing and stores no version of the same rows.
+        QVERIFY(window.openDocument(5));
+        QVERIFY(!window.saveDocument(true, true));
+        QCOMPARE(entryNames(), (QStringList{"5.4", "5.dbf"}));
+        QVERIFY2(prompter.ok(), prompter.report().c_str());
+    }
+
+    void personsAddedInTheRegistryAreNamedInTheOpenDocument()
+    {
+        ProgramFolder folder = folderWithDocument(2);
+        ScriptedPrompter prompter;
+        MainWindow window(folder, m_clock, &prompter);
+        QVERIFY(window.openDocument(5));
+        RowsModel* model = window.rowsGrid()->rowsModel();
+        QCOMPARE(model->data(model->index(0, RowsModel::PERSNAME), Qt::DisplayRole).toString(), QString());
+
+        test::onModal<ListWindow>([&window](ListWindow* registry) {
+            DbfCursor& persons = window.persons();
+            persons.append();
+            persons.setText("NUM", "1234567890");
+            persons.setText("NAME", "Новенька Ганна");
+            (void)persons.post();
+            registry->reject();
+        });
+        window.showPersonsRegistry();
+        QCOMPARE(window.personNames().byTin("1234567890"), std::string("Новенька Ганна"));
+        for (int row = 0; row < 2; ++row)
+            QCOMPARE(model->data(model->index(row, RowsModel::PERSNAME), Qt::DisplayRole).toString(),
+                     QStringLiteral("Новенька Ганна"));
         QVERIFY2(prompter.ok(), prompter.report().c_str());
     }
 

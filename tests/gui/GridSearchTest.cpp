@@ -135,6 +135,7 @@ private slots:
 
     void cleanup()
     {
+        QLocale::setDefault(QLocale::system());
         m_grid.reset();
         m_cursor.reset();
         m_database.reset();
@@ -257,16 +258,24 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("letter in a text column") << int(NameColumn) << QStringLiteral("ж") << true;
-        QTest::newRow("letter in a whole-number column") << int(CodeColumn) << QStringLiteral("к") << false;
-        QTest::newRow("Latin letter in a whole-number column") << int(CodeColumn) << QStringLiteral("e") << false;
-        QTest::newRow("point in a whole-number column") << int(CodeColumn) << QStringLiteral(".") << false;
-        QTest::newRow("digit in a whole-number column") << int(CodeColumn) << QStringLiteral("7") << true;
-        QTest::newRow("sign in a whole-number column") << int(CodeColumn) << QStringLiteral("-") << true;
-        QTest::newRow("point in an amount column") << int(AmountColumn) << QStringLiteral(".") << true;
-        QTest::newRow("exponent in an amount column") << int(AmountColumn) << QStringLiteral("E") << true;
-        QTest::newRow("letter in an amount column") << int(AmountColumn) << QStringLiteral("x") << false;
-        QTest::newRow("letter in a date column") << int(BornColumn) << QStringLiteral("x") << true;
+        QTest::addColumn<QString>("locale");  // the user's: its decimal separator counts
+        const QString point = QStringLiteral("C");
+        const QString comma = QStringLiteral("uk_UA");
+        QTest::newRow("letter in a text column") << int(NameColumn) << QStringLiteral("ж") << true << point;
+        QTest::newRow("letter in a whole-number column") << int(CodeColumn) << QStringLiteral("к") << false << point;
+        QTest::newRow("Latin letter in a whole-number column")
+            << int(CodeColumn) << QStringLiteral("e") << false << point;
+        QTest::newRow("point in a whole-number column") << int(CodeColumn) << QStringLiteral(".") << false << point;
+        QTest::newRow("comma in a whole-number column") << int(CodeColumn) << QStringLiteral(",") << false << comma;
+        QTest::newRow("digit in a whole-number column") << int(CodeColumn) << QStringLiteral("7") << true << point;
+        QTest::newRow("sign in a whole-number column") << int(CodeColumn) << QStringLiteral("-") << true << point;
+        QTest::newRow("point in an amount column") << int(AmountColumn) << QStringLiteral(".") << true << point;
+        QTest::newRow("comma where the point separates") << int(AmountColumn) << QStringLiteral(",") << false << point;
+        QTest::newRow("comma where the comma separates") << int(AmountColumn) << QStringLiteral(",") << true << comma;
+        QTest::newRow("point where the comma separates") << int(AmountColumn) << QStringLiteral(".") << true << comma;
+        QTest::newRow("exponent in an amount column") << int(AmountColumn) << QStringLiteral("E") << true << point;
+        QTest::newRow("letter in an amount column") << int(AmountColumn) << QStringLiteral("x") << false << point;
+        QTest::newRow("letter in a date column") << int(BornColumn) << QStringLiteral("x") << true << point;
     }
 
     void keyFilter()
@@ -274,6 +283,8 @@ private slots:
         QFETCH(int, column);
         QFETCH(QString, typed);
         QFETCH(bool, accepted);
+        QFETCH(QString, locale);
+        QLocale::setDefault(QLocale(locale));
         startAt(startRow, column);
         GridSearchPopup* popup = openWithHotKey();
         QVERIFY(popup);
@@ -283,6 +294,21 @@ private slots:
         if (!accepted)
             QCOMPARE(m_cursor->position(), startRow);
         QTest::keyClick(popup->edit(), Qt::Key_Escape);
+        QTRY_VERIFY(m_search->popup() == nullptr);
+    }
+
+    void aFractionIsTypedWithTheUsersSeparatorAndThePopupStaysOnTop()
+    {
+        QLocale::setDefault(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
+        startAt(startRow, AmountColumn);
+        GridSearchPopup* popup = openWithHotKey();
+        QVERIFY(popup);
+        QVERIFY(popup->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        typeText(popup->edit(), QStringLiteral("300,25"));
+        QCOMPARE(popup->edit()->text(), QStringLiteral("300,25"));
+        QCOMPARE(m_cursor->position(), 2);
+        QCOMPARE(m_grid->currentIndex().row(), 2);
+        QTest::keyClick(popup->edit(), Qt::Key_Return);
         QTRY_VERIFY(m_search->popup() == nullptr);
     }
 

@@ -304,6 +304,27 @@ private slots:
         QCOMPARE(m_panels->submissionDate(), std::optional<Date>(Date{2011, 4, 14}));
     }
 
+    void submissionDateTakesBlankDayAndMonthButNeedsTheYear_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("acceptable");
+        QTest::newRow("whole date") << QStringLiteral("14.04.2011") << true;
+        QTest::newRow("year alone") << QStringLiteral("  .  .2011") << true;
+        QTest::newRow("month and year") << QStringLiteral("  .04.2011") << true;
+        QTest::newRow("no year") << QStringLiteral("14.04.    ") << false;
+        QTest::newRow("two-digit year") << QStringLiteral("14.04.11  ") << false;
+    }
+    void submissionDateTakesBlankDayAndMonthButNeedsTheYear()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, acceptable);
+        make('.');
+        QLineEdit* date = box("MaskEdit1");
+        QCOMPARE(date->maxLength(), 10);
+        date->setText(text);
+        QCOMPARE(date->hasAcceptableInput(), acceptable);
+    }
+
     void changeReactionFollowsTheSuspension()
     {
         make('.');
@@ -324,12 +345,18 @@ private slots:
         QCOMPARE(changed.size(), 2);
         QCOMPARE(switched.size(), 1);
 
-        // One resume gives every box the reaction, the row count too.
+        // One resume gives every box the reaction, the row count's too; the count the
+        // program itself shows there is no change of the document.
         changed.clear();
         m_panels->suspendRowReactions(false);
         m_panels->setRowCount(15);
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(box("Edit1")->text(), QStringLiteral("15"));
+        box("Edit1")->setText("16");
         QCOMPARE(changed.size(), 1);
-        m_panels->setRowCount(15);  // the same text: no change
+        box("Edit1")->setText("16");  // the same text: no change
+        QCOMPARE(changed.size(), 1);
+        m_panels->setRowCount(17);
         QCOMPARE(changed.size(), 1);
         for (const char* name : {"Edit2", "Edit3", "Edit10", "Edit16", "Edit12", "Edit15"})
             box(name)->setText("8");

@@ -12,6 +12,8 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include <fstream>
+
 namespace zvit {
 
 class MainWindowTest : public QObject {
@@ -89,6 +91,39 @@ private slots:
         QVERIFY2(prompter.ok(), prompter.report().c_str());
         QCOMPARE(cardShown, !expected.isEmpty());
         QVERIFY(!window.findChild<QWidget*>("Panel2")->isVisibleTo(&window));
+    }
+
+    void aTableStartUpCannotOpenEndsItWithOneMessage_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("damaged");  // else missing
+        QTest::newRow("registry damaged") << "Card.dbf" << true;
+        QTest::newRow("registry missing") << "Card.dbf" << false;
+        QTest::newRow("persons damaged") << "PhysPersons.dbf" << true;
+        QTest::newRow("organisation damaged") << "Org.dbf" << true;
+    }
+    void aTableStartUpCannotOpenEndsItWithOneMessage()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, damaged);
+        ProgramFolder folder = freshFolder("12345678");
+        const fs::path file = folder.dataFolder() / table.toStdString();
+        if (damaged)
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << "no table at all";
+        else
+            fs::remove(file);
+        // Nothing is shown by the window: start-up hands the error to the program, which
+        // shows it once and ends.
+        ScriptedPrompter prompter;
+        MainWindow window(folder, m_clock, &prompter);
+        QSignalSpy ran(&window, &MainWindow::commandRun);
+        const Status started = window.startUp();
+        QVERIFY(!started.ok());
+        QVERIFY2(started.error().message.find(table.toStdString()) != std::string::npos,
+                 started.error().message.c_str());
+        QCOMPARE(ran.size(), 0);
+        QVERIFY2(prompter.ok(), prompter.report().c_str());
+        QVERIFY(prompter.shown().empty());
     }
 
     void extendedFunctionsShowTheWordAndTemplateCommands_data()

@@ -436,6 +436,26 @@ private slots:
         QCOMPARE(m_insp.state(), DbfCursor::State::Insert);
     }
 
+    void anInspectionCardRefusesANumberAlreadyPresent()
+    {
+        m_insp.append();
+        InspectionCardDialog card(m_insp, m_prompter);
+        card.show();
+        type(card, "DBEdit1", QStringLiteral("2650"));
+        m_prompter.expect(Message::error(
+            "Інспекція з кодом 2650 вже є в довіднику: ДПІ у Печерському районі. Введіть інший код."));
+        QTest::mouseClick(card.findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+        QVERIFY(card.isVisible());
+        QCOMPARE(m_insp.state(), DbfCursor::State::Insert);
+        QCOMPARE(card.focusWidget()->objectName(), QStringLiteral("DBEdit1"));
+
+        // Another number goes through.
+        box(card, "DBEdit1")->clear();
+        type(card, "DBEdit1", QStringLiteral("2651"));
+        QTest::mouseClick(card.findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+        QCOMPARE(card.result(), int(QDialog::Accepted));
+    }
+
     void theMainWindowShowsTheCardOnAnEmptyOrganisation_data()
     {
         QTest::addColumn<bool>("save");

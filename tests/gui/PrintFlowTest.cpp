@@ -176,10 +176,10 @@ private slots:
         QCOMPARE(modals, 0);
         QVERIFY(previews(window).isEmpty());
         QVERIFY(fs::is_empty(outFolder()));
-        // Opening marked the document (its row count filled in), so it was saved before the
-        // layout was looked for: the save's date, not a submission date.
+        // Opening leaves the document unmodified, so nothing was saved before the layout was
+        // looked for, and no submission date was stored either.
         QVERIFY(!window.marks().modified);
-        QCOMPARE(registryText(folder, "MODDATE"), std::string("14.04.2011"));
+        QCOMPARE(registryText(folder, "MODDATE"), std::string("01.04.2011"));
         QCOMPARE(setting(folder, "INPUT_DATE"), std::string("(absent)"));
         QVERIFY(window.marks().open());
     }
@@ -284,21 +284,21 @@ private slots:
         QTest::addColumn<bool>("dontAskAgain");      // its box ticked
         QTest::addColumn<bool>("asked");
         QTest::addColumn<QString>("error");          // what is said, if anything
-        QTest::addColumn<QString>("modDate");        // MODDATE after: the save's 14.04.2011 unless a date was stored
+        QTest::addColumn<QString>("modDate");        // MODDATE after: as stored, 01.04.2011, unless a date was stored
         QTest::addColumn<QString>("inputDateAfter");  // INPUT_DATE after
         QTest::addColumn<bool>("previewed");
         QTest::newRow("asked and stored") << "" << "02.05.2011" << true << false << true << "" << "20.04.2011"
                                           << "1" << true;
         QTest::newRow("asked, not again") << "1" << "02.05.2011" << true << true << true << "" << "20.04.2011"
                                           << "0" << true;
-        QTest::newRow("cancelled") << "" << "02.05.2011" << false << false << true << "" << "14.04.2011" << "1"
+        QTest::newRow("cancelled") << "" << "02.05.2011" << false << false << true << "" << "01.04.2011" << "1"
                                    << false;
         QTest::newRow("cancelled, not again")
-            << "1" << "02.05.2011" << false << true << true << "" << "14.04.2011" << "0" << false;
-        QTest::newRow("switched off") << "0" << "02.05.2011" << true << false << false << "" << "14.04.2011" << "0"
+            << "1" << "02.05.2011" << false << true << true << "" << "01.04.2011" << "0" << false;
+        QTest::newRow("switched off") << "0" << "02.05.2011" << true << false << false << "" << "01.04.2011" << "0"
                                       << true;
         QTest::newRow("header date wrong") << "1" << "31.02.2011" << true << false << false
-                                           << "«31.02.2011» не є правильною датою." << "14.04.2011" << "1"
+                                           << "«31.02.2011» не є правильною датою." << "01.04.2011" << "1"
                                            << false;
     }
     void submissionDate()

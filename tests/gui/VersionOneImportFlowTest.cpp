@@ -339,9 +339,7 @@ private slots:
                       "Поточні дані не змінено.";
         }
         ScriptedPrompter prompter;
-        // Opening marks the document modified (its row count goes into the header), so the
-        // save question comes; No closes it as it was stored.
-        prompter.expect(saveQuestion(), Button::No);
+        // The document only opened is unmodified: it closes without the save question.
         prompter.expect(warning(), Button::Yes);
         prompter.expect(Message::error(message));
         MainWindow window(folder, m_clock, &prompter);

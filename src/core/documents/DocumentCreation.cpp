@@ -148,14 +148,16 @@ struct PersonFields {
     int shared, num, serDoc, numDoc;
 };
 
-Status fillWithPersons(NewRowsFiles& documents, DbfCursor& persons, Prompter& prompter,
-                       const CreationRequest& request)
+// Walks the persons as the filling does: row(k, tin) for every person that qualifies, k
+// counting from 1 in each portion; nextPortion() where, after a full portion, persons are
+// left to walk; step(i) after the i-th person. The first failure stops the walk.
+template <class Row, class NextPortion, class Step>
+Status walkPersons(DbfCursor& persons, const CreationRequest& request, Row row, NextPortion nextPortion, Step step)
 {
     const PersonFields f{persons.field("SHARED"), persons.field("NUM"), persons.field("SERDOC"),
                          persons.field("NUMDOC")};
     const bool byPassport = request.period.byPassport;
     const int count = persons.recordCount();
-    ProgressScope progress(prompter, "Внесення даних співробітників...", count);
     std::string tin;
     long long k = 1;
     for (int i = 0; i < count; ++i) {
@@ -168,23 +170,46 @@ Status fillWithPersons(NewRowsFiles& documents, DbfCursor& persons, Prompter& pr
             } else {
                 tin.assign(num);
             }
-            if (auto s = documents.current().addRow(static_cast<int>(k), tin); !s)
+            if (auto s = row(static_cast<int>(k), tin); !s)
                 return s;
             ++k;
         }
-        progress.step(i + 1);
+        step(i + 1);
         const bool moreToWalk = i + 1 < count;
         if (request.portionSize > 0 && k == request.portionSize + 1 && moreToWalk) {
-            const DocumentNumbers& last = documents.current().numbers();
-            if (last.docId >= kMaxDocId || last.docNp >= kMaxDocId)
-                return makeError(ErrorCode::Invalid, "Реєстр документів вже має найбільший можливий номер "
-                                                     "документа або порції; документи не створено.");
-            if (auto s = documents.begin(DocumentNumbers{last.docId + 1, last.docNp + 1}); !s)
+            if (auto s = nextPortion(); !s)
                 return s;
             k = 1;
         }
     }
     return {};
+}
+
+// How many documents the persons fill: one, and one more for every portion begun.
+long long portionsNeeded(DbfCursor& persons, const CreationRequest& request)
+{
+    long long portions = 1;
+    (void)walkPersons(
+        persons, request, [](int, const std::string&) { return Status(); },
+        [&portions] {
+            ++portions;
+            return Status();
+        },
+        [](int) {});
+    return portions;
+}
+
+Status fillWithPersons(NewRowsFiles& documents, DbfCursor& persons, Prompter& prompter,
+                       const CreationRequest& request)
+{
+    ProgressScope progress(prompter, "Внесення даних співробітників...", persons.recordCount());
+    return walkPersons(
+        persons, request, [&documents](int k, const std::string& tin) { return documents.current().addRow(k, tin); },
+        [&documents]() -> Status {
+            const DocumentNumbers& last = documents.current().numbers();
+            return documents.begin(DocumentNumbers{last.docId + 1, last.docNp + 1});
+        },
+        [&progress](int position) { progress.step(position); });
 }
 
 // The registry records of the new documents, appended after their rows are in the archive.
@@ -254,6 +279,10 @@ Result<std::vector<int>> createDocuments(Database& database, DbfCursor& registry
             return opened.error();
         persons = std::move(*opened);
     }
+    // Every number the portions take is checked before anything is made.
+    const long long portions = request.period.bringPersons ? portionsNeeded(persons, request) : 1;
+    if (auto s = checkNewNumbers(registry, *numbers, portions, request.period.quarter); !s)
+        return s.error();
 
     NewRowsFiles documents(database, files, org, request);
     Status done = documents.begin(*numbers);

@@ -142,7 +142,8 @@ Result<bool> DocumentRegistry::remove(DbfCursor& registry)
     auto before = store.snapshot();
     if (!before)
         return before.error();
-    if (auto s = m_files.RemoveRowsFile(docId); !s)
+    // The versions go with the document: a later document of the same number starts without any.
+    if (auto s = m_files.removeWithVersions(docId); !s)
         return s.error();
     if (auto s = registry.deleteRecord(); !s) {
         (void)store.restore(*before);

@@ -133,13 +133,15 @@ Status DocumentVersions::makeCurrent(Archive& archive, std::string_view storedNa
         const auto found = scan(edit);
         if (!found)
             return found.error();
+        // Only the names change: each entry keeps the date it was stored or kept with.
         if (found->current) {
-            const Status kept =
-                edit.rename(*found->current, std::to_string(m_docId) + "." + std::to_string(found->nextVersion));
+            const Status kept = edit.rename(*found->current,
+                                            std::to_string(m_docId) + "." + std::to_string(found->nextVersion),
+                                            ArchiveEdit::EntryDate::Kept);
             if (!kept)
                 return kept;
         }
-        return edit.rename(storedName, currentEntry());
+        return edit.rename(storedName, currentEntry(), ArchiveEdit::EntryDate::Kept);
     });
 }
 

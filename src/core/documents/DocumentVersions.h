@@ -55,7 +55,7 @@ public:
     Result<Listing> list(const Archive& archive) const;
 
     // Turns the named version into the current rows file and the current one into the newest
-    // version, in one commit. The current entry's own name changes nothing; a name that is
+    // version, in one commit; both keep their dates. The current entry's own name changes nothing; a name that is
     // not an entry of this document gives ErrorCode::NotFound; a version whose contents do
     // not match their CRC-32 gives ErrorCode::Damaged, the archive unchanged.
     Status makeCurrent(Archive& archive, std::string_view storedName) const;

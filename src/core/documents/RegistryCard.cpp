@@ -95,7 +95,41 @@ Result<DocumentNumbers> nextDocumentNumbers(DbfCursor& registry, int quarter)
         return makeError(ErrorCode::Invalid, "Реєстр документів " + registry.table().fileName() +
                                                  " вже має найбільший можливий номер документа або порції; новий "
                                                  "документ не створено.");
-    return DocumentNumbers{static_cast<int>(highestId + 1), static_cast<int>(highestNp + 1)};
+    const DocumentNumbers next{static_cast<int>(highestId + 1), static_cast<int>(highestNp + 1)};
+    if (auto s = checkNewNumbers(registry, next, 1, quarter); !s)
+        return s.error();
+    return next;
+}
+
+long long largestNumberIn(const DbfCursor& table, std::string_view fieldName)
+{
+    const DbfField& field = table.fields()[static_cast<std::size_t>(table.field(fieldName))];
+    if (field.kind != FieldKind::Numeric && field.kind != FieldKind::Float && field.kind != FieldKind::Character)
+        return kMaxDocId;
+    const int digits = field.numeric() && field.decimals > 0 ? field.length - field.decimals - 1 : field.length;
+    long long largest = 0;
+    for (int i = 0; i < digits && largest < kMaxDocId; ++i)
+        largest = largest * 10 + 9;
+    return std::min(largest, kMaxDocId);
+}
+
+Status checkNewNumbers(const DbfCursor& registry, const DocumentNumbers& first, long long count, int quarter)
+{
+    const long long lastId = first.docId + count - 1;
+    const long long largestId = largestNumberIn(registry, "DOCID");
+    if (lastId > largestId)
+        return makeError(ErrorCode::Invalid, "Потрібен номер документа " + std::to_string(lastId) +
+                                                 ", а реєстр документів " + registry.table().fileName() +
+                                                 " вміщує номери документів лише до " + std::to_string(largestId) +
+                                                 ". Нічого не створено.");
+    const long long lastNp = first.docNp + count - 1;
+    const long long largestNp = largestNumberIn(registry, "DOCNP");
+    if (lastNp > largestNp)
+        return makeError(ErrorCode::Invalid, "Для " + std::to_string(quarter) + " кварталу потрібна порція № " +
+                                                 std::to_string(lastNp) + ", а реєстр документів " +
+                                                 registry.table().fileName() + " вміщує номери порцій лише до " +
+                                                 std::to_string(largestNp) + ". Нічого не створено.");
+    return {};
 }
 
 std::string periodName(int year, int quarter)

@@ -5,6 +5,7 @@
 #include "documents/OrganisationSnapshot.h"
 
 #include <string>
+#include <string_view>
 
 namespace zvit {
 
@@ -28,8 +29,18 @@ inline constexpr long long kMaxDocId = 2147483647;
 Result<int> documentId(const RecordView& record, const std::string& tableName);
 
 // Reads the whole registry with its filter off and leaves the filter off and empty, as
-// the list's tree filter is applied again afterwards. The registry is not moved.
+// the list's tree filter is applied again afterwards. The registry is not moved. Numbers
+// the registry's fields cannot hold are refused as checkNewNumbers says.
 Result<DocumentNumbers> nextDocumentNumbers(DbfCursor& registry, int quarter);
+
+// The largest whole number a field of the table holds: 99 for the shipped DOCNP, N(2).
+// At most kMaxDocId.
+long long largestNumberIn(const DbfCursor& table, std::string_view fieldName);
+
+// Whether `count` new documents of the quarter, numbered from `first` on, fit the
+// registry's DOCID and DOCNP fields: ErrorCode::Invalid with the message to show when
+// they do not, before anything is made.
+Status checkNewNumbers(const DbfCursor& registry, const DocumentNumbers& first, long long count, int quarter);
 
 // "4 Квартал 2011"
 std::string periodName(int year, int quarter);

@@ -219,4 +219,23 @@ Status RowsFiles::RemoveRowsFile(int docId)
     return removed;
 }
 
+Status RowsFiles::removeWithVersions(int docId)
+{
+    auto lock = FolderLock::exclusive(m_dataFolder);
+    if (!lock)
+        return lock.error();
+    const DocumentVersions versions(docId);
+    Status removed = Archive(archivePath(), m_clock).edit([&versions](ArchiveEdit& edit) -> Status {
+        for (const std::string& name : edit.names()) {
+            if (!versions.owns(name))
+                continue;
+            if (auto s = edit.remove(name); !s)
+                return s;
+        }
+        return {};
+    });
+    m_seen.erase(docId);
+    return removed;
+}
+
 } // namespace zvit

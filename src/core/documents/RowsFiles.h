@@ -58,6 +58,10 @@ public:
     Status takeOutTo(int docId, const fs::path& file);
     // Deletes the current entry; the document's versions stay. A missing entry is no error.
     Status RemoveRowsFile(int docId);
+    // Deletes the current entry and every kept version of the document in one commit, so
+    // that a later document given the same number inherits nothing of it. Entries of
+    // other documents, and entries that are not the program's, stay.
+    Status removeWithVersions(int docId);
 
 private:
     static std::string entryName(int docId);

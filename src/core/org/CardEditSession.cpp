@@ -5,6 +5,15 @@
 
 namespace zvit {
 
+Message CardEditSession::deleteQuestion()
+{
+    return Message{"Видалення запису",
+                   "Поточний запис буде видалено.\n\nПродовжити ?",
+                   Icon::Warning,
+                   {Button::Yes, Button::No},
+                   Button::No};
+}
+
 CardEditSession::CardEditSession(DbfCursor& table)
     : m_table(table), m_inserting(table.state() == DbfCursor::State::Insert)
 {

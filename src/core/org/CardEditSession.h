@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Prompter.h"
 #include "common/Result.h"
 
 #include <cstdint>
@@ -18,6 +19,10 @@ public:
     explicit CardEditSession(DbfCursor& table);
 
     bool inserting() const { return m_inserting; }
+
+    // The question asked before a record of a registry or reference book is deleted, in
+    // the list window and on the command line alike.
+    static Message deleteQuestion();
 
     // OK: posts, unless the table is already in browse state.
     Status accept();

@@ -2,6 +2,8 @@
 
 #include "org/CardEditSession.h"
 #include "store/DbfCursor.h"
+#include "store/DbfTable.h"
+#include "store/RecordView.h"
 
 #include <charconv>
 
@@ -20,10 +22,34 @@ Result<long long> inspectionKey(std::string_view num)
     return value;
 }
 
+Result<long long> checkedInspectionKey(DbfCursor& inspections)
+{
+    auto key = inspectionKey(inspections.text("NUM"));
+    if (!key)
+        return key;
+    // Every record counts, whatever the list's filter shows; the edited one is not another.
+    const DbfTable& table = inspections.table();
+    const std::uint32_t self = inspections.state() == DbfCursor::State::Edit ? inspections.recNo() : 0;
+    const int code = inspections.field("CODE");
+    const int name = inspections.findField("NAME");
+    for (std::uint32_t r = 1; r <= table.physicalCount(); ++r) {
+        if (r == self || table.isDeleted(r))
+            continue;
+        const RecordView other(&table.fields(), table.record(r));
+        if (!other.isNull(code) && other.integer(code) == *key) {
+            std::string named = name >= 0 ? other.text(name) : std::string();
+            return makeError(ErrorCode::Invalid, "Інспекція з кодом " + std::to_string(*key) +
+                                                     " вже є в довіднику" + (named.empty() ? "" : ": " + named) +
+                                                     ". Введіть інший код.");
+        }
+    }
+    return key;
+}
+
 Status acceptInspection(DbfCursor& inspections, CardEditSession& session)
 {
     if (inspections.state() != DbfCursor::State::Browse) {
-        auto key = inspectionKey(inspections.text("NUM"));
+        auto key = checkedInspectionKey(inspections);
         if (!key)
             return key.error();
         inspections.setInteger("CODE", *key);

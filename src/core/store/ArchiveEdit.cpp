@@ -166,7 +166,7 @@ Result<std::uint64_t> ArchiveEdit::place(zip_source_t* source, std::string_view 
     return index;
 }
 
-Status ArchiveEdit::rename(std::string_view from, std::string_view to)
+Status ArchiveEdit::rename(std::string_view from, std::string_view to, EntryDate date)
 {
     if (to.empty())
         throw std::invalid_argument("empty archive entry name");
@@ -180,8 +180,10 @@ Status ArchiveEdit::rename(std::string_view from, std::string_view to)
     if (zip_file_rename(m_zip, *index, name.c_str(), 0) != 0)
         return zipError("Не вдалося перейменувати запис " + std::string(from) + " в архіві");
     m_changed = true;
-    const auto [time, date] = dosDateTime(m_clock.now());
-    if (zip_file_set_dostime(m_zip, *index, time, date, 0) != 0)
+    if (date == EntryDate::Kept)
+        return {};
+    const auto [dosTime, dosDate] = dosDateTime(m_clock.now());
+    if (zip_file_set_dostime(m_zip, *index, dosTime, dosDate, 0) != 0)
         return zipError("Не вдалося задати дату запису " + name + " в архіві");
     return {};
 }

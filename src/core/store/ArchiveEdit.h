@@ -39,8 +39,11 @@ public:
     // Adds contents made in memory as the last entry, deflated at level 1..9 and dated now;
     // an entry of that name goes. The archive keeps the bytes until the commit.
     Status addContents(std::string contents, std::string_view entryName, int level);
-    // Renames an entry and dates it now; a different entry of the new name is refused.
-    Status rename(std::string_view from, std::string_view to);
+    // What a rename does to the entry's date.
+    enum class EntryDate { Now, Kept };
+    // Renames an entry, dating it now unless told to keep its date; a different entry of
+    // the new name is refused.
+    Status rename(std::string_view from, std::string_view to, EntryDate date = EntryDate::Now);
     Status remove(std::string_view entryName);
 
     // Reads the entry through, which checks its CRC-32: ErrorCode::Damaged naming it when

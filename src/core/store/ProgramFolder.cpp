@@ -43,19 +43,27 @@ const std::vector<std::string>& ProgramFolder::shippedContent()
     return content;
 }
 
+const std::vector<std::string>& ProgramFolder::startUpContent()
+{
+    static const std::vector<std::string> content = {"DB/Card.dbf", "DB/Org.dbf", "DB/PhysPersons.dbf"};
+    return content;
+}
+
 const std::vector<std::string>& ProgramFolder::optionalContent()
 {
     static const std::vector<std::string> content = {"TMPL/J0500103.frf", "Import.ini"};
     return content;
 }
 
-std::vector<std::string> ProgramFolder::missingContent() const
+namespace {
+
+std::vector<std::string> missingOf(const fs::path& root, const std::vector<std::string>& content)
 {
     std::vector<std::string> missing;
     std::error_code ec;
-    for (const auto& item : shippedContent()) {
+    for (const auto& item : content) {
         const bool folder = item.back() == '/';
-        const fs::path p = m_root / (folder ? item.substr(0, item.size() - 1) : item);
+        const fs::path p = root / (folder ? item.substr(0, item.size() - 1) : item);
         const bool present = folder ? fs::is_directory(p, ec) : fs::is_regular_file(p, ec);
         if (!present)
             missing.push_back(item);
@@ -63,22 +71,32 @@ std::vector<std::string> ProgramFolder::missingContent() const
     return missing;
 }
 
-Status ProgramFolder::check() const
+Status missingError(const fs::path& root, const std::vector<std::string>& missing)
 {
-    const auto missing = missingContent();
     if (missing.empty())
         return {};
     std::string list;
     for (const auto& m : missing)
         list += "\n  " + m;
     return makeError(ErrorCode::NotFound,
-                     "У папці програми " + displayPath(m_root) + " бракує файлів, без яких програма не працює:" + list);
+                     "У папці програми " + displayPath(root) + " бракує файлів, без яких програма не працює:" + list);
+}
+
+}  // namespace
+
+std::vector<std::string> ProgramFolder::missingContent() const
+{
+    return missingOf(m_root, shippedContent());
+}
+
+Status ProgramFolder::check() const
+{
+    return missingError(m_root, missingOf(m_root, startUpContent()));
 }
 
 Status ProgramFolder::layOut(const fs::path& shippedData, const fs::path& target)
 {
-    const ProgramFolder source(shippedData);
-    if (auto s = source.check(); !s)
+    if (auto s = missingError(shippedData, ProgramFolder(shippedData).missingContent()); !s)
         return makeError(ErrorCode::NotFound, "Не знайдено дані для нової папки програми. " + s.error().message);
     const ProgramFolder destination(target);
     std::error_code ec;

@@ -40,9 +40,16 @@ public:
     // the moment of use (the printed form's layout, the example `Import.ini`); a new program folder gets them.
     static const std::vector<std::string>& optionalContent();
 
+    // The tables start-up opens (the registry, the organisation, the persons): without
+    // them the program cannot show anything of the user's data.
+    static const std::vector<std::string>& startUpContent();
+
     // What of the shipped content is missing, relative paths; empty when complete.
     std::vector<std::string> missingContent() const;
-    // NotFound naming the folder and everything missing; nothing is recreated.
+    // What start-up itself needs: NotFound naming the folder and every missing table of
+    // startUpContent(), nothing recreated. Everything else (the help page, the picture,
+    // a template, a reference table) is reported by the command that uses it, so that a
+    // missing help page never locks the user out of their data.
     Status check() const;
 
     // Lays out a new program folder at target from a folder of pristine shipped data, with

@@ -72,10 +72,10 @@ MainWindow::MainWindow(ProgramFolder folder, const Clock& clock, Prompter* promp
     updateCommandState();
     showDocumentPanels(false);
 
-    if (auto s = openTable(m_registry, "Card.dbf"); !s)
-        m_prompter->inform(Message::error(s.error().message));
-    if (auto s = openTable(m_persons, "PhysPersons.dbf"); !s)
-        m_prompter->inform(Message::error(s.error().message));
+    // A table that cannot be opened is start-up's to report, once, before the program ends.
+    m_startError = openTable(m_registry, "Card.dbf");
+    if (m_startError)
+        m_startError = openTable(m_persons, "PhysPersons.dbf");
     loadPersonNames();
 
     m_reactions->setCallbacks({[this] { showRowCount(); }, [this] { markModified(); }});

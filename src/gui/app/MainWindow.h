@@ -60,7 +60,9 @@ public:
     MainWindow(ProgramFolder folder, const Clock& clock, Prompter* prompter = nullptr, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Opens the organisation and shows the card, the registry or nothing.
+    // Opens the organisation and shows the card, the registry or nothing. A table of the
+    // window that could not be opened (the registry, the persons, the organisation) comes
+    // back as the error, with nothing shown: the caller shows it and the program ends.
     Status startUp();
 
     const ProgramFolder& folder() const { return m_folder; }
@@ -236,6 +238,7 @@ private:
     DbfCursor m_printRows;
     std::unique_ptr<RowReactions> m_reactions;
     std::optional<BenefitPairs> m_pairs;
+    Status m_startError;  // the first table the construction could not open
 
     MainCommands::Handlers m_handlers;
     MainCommands* m_commands = nullptr;

@@ -18,6 +18,8 @@ namespace zvit {
 
 Status MainWindow::startUp()
 {
+    if (!m_startError)
+        return m_startError;
     if (auto s = openTable(m_organisation, "Org.dbf"); !s)
         return s;
     m_organisation.first();

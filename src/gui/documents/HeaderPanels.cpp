@@ -198,6 +198,8 @@ void HeaderPanels::buildLowerStrip()
 
     m_submissionDate = new QLineEdit(m_lowerStrip);
     m_submissionDate->setObjectName("MaskEdit1");
+    // Day and month may stay blank, the year is required: in Qt's masks 0 is an optional
+    // digit and 9 a required one.
     m_submissionDate->setInputMask("00.00.9999;_");
     m_submissionDate->setFixedWidth(ColumnWidths::editWidth(
         m_submissionDate, ColumnWidths::widestDigits(m_submissionDate->fontMetrics(), 8) + QStringLiteral("..")));
@@ -278,7 +280,12 @@ void HeaderPanels::setValues(const HeaderValues& values)
 
 void HeaderPanels::setRowCount(int count)
 {
+    // The program's own count, not a change of the document: a row added or deleted marks
+    // the document itself, and opening it or making a version current leaves the mark.
+    const bool reacting = m_reacting.remove(m_rowCount);
     m_rowCount->setText(QString::number(count));
+    if (reacting)
+        m_reacting.insert(m_rowCount);
 }
 
 ReportType HeaderPanels::reportType() const

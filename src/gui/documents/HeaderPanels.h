@@ -43,6 +43,7 @@ public:
     // as the submission date. The row count (the owner's) and the person count are left.
     void loadDocument(const HeaderValues& values);
 
+    // The row count as the program shows it: never the change reaction.
     void setRowCount(int count);
     ReportType reportType() const;
     void setReportType(ReportType type);

@@ -3,6 +3,7 @@
 
 #include "documents/DbfGridDelegate.h"
 #include "editing/GridSearch.h"
+#include "org/CardEditSession.h"
 #include "widgets/CommandIcons.h"
 #include "widgets/SortMarkHeader.h"
 
@@ -21,11 +22,7 @@ namespace zvit {
 
 Message ListWindow::deleteRecordQuestion()
 {
-    return Message{"Видалення запису",
-                   "Поточний запис буде видалено.\n\nПродовжити ?",
-                   Icon::Warning,
-                   {Button::Yes, Button::No},
-                   Button::No};
+    return CardEditSession::deleteQuestion();
 }
 
 ListWindow::ListWindow(Prompter& prompter, QWidget* owner) : QDialog(owner), m_prompter(prompter)

@@ -18,7 +18,8 @@ namespace {
 
 Qt::WindowFlags popupFlags(bool framed)
 {
-    const Qt::WindowFlags common = Qt::Tool;
+    // Above every other window for as long as the search lasts.
+    const Qt::WindowFlags common = Qt::Tool | Qt::WindowStaysOnTopHint;
     return framed ? common | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint
                   : common | Qt::FramelessWindowHint;
 }
@@ -104,8 +105,14 @@ bool GridSearchPopup::acceptsCharacter(QChar character) const
         return true;
     const bool fractional = m_stored->kind == FieldKind::Float || m_stored->decimals > 0;
     // The point the table writes, or the separator the user's locale writes amounts with.
-    const bool separator = c == u'.' || QString(character) == QLocale().decimalPoint();
+    const bool separator = c == u'.' || character == decimalSeparator();
     return fractional && (separator || c == u'e' || c == u'E');
+}
+
+QChar GridSearchPopup::decimalSeparator()
+{
+    const QString point = QLocale().decimalPoint();
+    return point.isEmpty() ? QLatin1Char('.') : point.front();
 }
 
 void GridSearchPopup::typeCharacter(QChar character)
@@ -128,6 +135,10 @@ void GridSearchPopup::searchTextChanged(const QString& text)
         // The handler has positioned the data set.
     } else if (text.isEmpty()) {
         m_dataSet->first();
+    } else if (m_stored && m_stored->numeric()) {
+        // The table keeps its numbers with a point, whatever the user's separator.
+        m_dataSet->locate(m_field, FieldValue(QString(text).replace(decimalSeparator(), QLatin1Char('.')).toStdString()),
+                          options);
     } else if (m_stored) {
         m_dataSet->locate(m_field, FieldValue(text.toStdString()), options);
     }

@@ -44,8 +44,11 @@ public:
     Result result() const { return m_result; }
     const std::string& field() const { return m_field; }
 
-    // Whether the searched field takes the character as typed input.
+    // Whether the searched field takes the character as typed input: in a fractional
+    // number, the point or the user's decimal separator.
     bool acceptsCharacter(QChar character) const;
+    // The user's decimal separator, read from the locale at each use.
+    static QChar decimalSeparator();
     // Hands a character to the text box as if typed: a refused one beeps.
     void typeCharacter(QChar character);
     // Lays the caption panel, the panel and the text box out for the popup's size.

@@ -50,7 +50,7 @@ void InspectionCardDialog::acceptCard()
 {
     for (const CardBox& box : m_boxes)
         box.write(m_table);
-    if (auto key = inspectionKey(m_table.text("NUM")); !key) {
+    if (auto key = checkedInspectionKey(m_table); !key) {
         m_prompter.inform(Message::error(key.error().message));
         m_boxes.front().edit()->setFocus();
         return;
