@@ -65,7 +65,7 @@ struct Folder {
 
     Folder()
     {
-        const fs::path sources = fs::path(__FILE__).parent_path().parent_path() / "data";
+        const fs::path sources = ZVIT_BENCH_DATA_DIR;
         check(buildTable(sources / "db" / "EmptyDoc.fields", std::nullopt, dir / "EmptyDoc.dbf", clock));
         check(files.CreateRowsFile(kDocId));
         {

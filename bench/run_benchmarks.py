@@ -111,7 +111,7 @@ def main():
     started = time.time()
     results = {}
     for name in names:
-        repetitions = min(args.repetitions, SLOW.get(name, args.repetitions))
+        repetitions = min(args.repetitions, SLOW.get(name.split("/")[0], args.repetitions))
         print("running %s (%d repetitions)" % (name, repetitions), file=sys.stderr, flush=True)
         results[name] = run_one(args.program, name, repetitions)
     elapsed = time.time() - started
