@@ -9,28 +9,40 @@ namespace zvit {
 
 namespace {
 
-// Two decimal digits.
-void appendTwo(std::string& out, int value)
+bool needsQuotes(std::string_view value)
 {
-    out += static_cast<char>('0' + value / 10 % 10);
-    out += static_cast<char>('0' + value % 10);
+    for (char c : value) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+            return true;
+    }
+    return false;
 }
 
+// The field's bytes without the padding on either side.
+std::string_view unpadded(std::string_view stored)
+{
+    std::size_t start = 0;
+    while (start < stored.size() && stored[start] == ' ')
+        ++start;
+    return field_codec::text(stored.substr(start));
+}
+
+// The grid's text of the value appended: numbers as stored without their padding, dates
+// as dd.mm.yyyy, logicals as T or F, texts in UTF-8.
 void appendDisplay(std::string& out, const DbfField& field, std::string_view stored)
 {
     switch (field.kind) {
     case FieldKind::Date:
         if (const auto d = field_codec::date(stored)) {
-            // dd.mm.yyyy, as formatShortDate writes it.
-            appendTwo(out, d->day);
-            out += '.';
-            appendTwo(out, d->month);
-            out += '.';
             if (d->year >= 0 && d->year <= 9999) {
-                appendTwo(out, d->year / 100);
-                appendTwo(out, d->year % 100);
+                const char text[10] = {
+                    static_cast<char>('0' + d->day / 10),   static_cast<char>('0' + d->day % 10),      '.',
+                    static_cast<char>('0' + d->month / 10), static_cast<char>('0' + d->month % 10),    '.',
+                    static_cast<char>('0' + d->year / 1000), static_cast<char>('0' + d->year / 100 % 10),
+                    static_cast<char>('0' + d->year / 10 % 10), static_cast<char>('0' + d->year % 10)};
+                out.append(text, sizeof text);
             } else {
-                out += formatShortDate(*d).substr(6);
+                out += formatShortDate(*d);
             }
         }
         return;
@@ -39,16 +51,20 @@ void appendDisplay(std::string& out, const DbfField& field, std::string_view sto
             out += *b ? 'T' : 'F';
         return;
     case FieldKind::Numeric:
-    case FieldKind::Float: {
-        std::size_t start = 0;
-        while (start < stored.size() && stored[start] == ' ')
-            ++start;
-        out += field_codec::text(stored.substr(start));
+    case FieldKind::Float:
+        out += unpadded(stored);
+        return;
+    case FieldKind::Character: {
+        const std::string_view text = field_codec::text(stored);
+        bool ascii = true;
+        for (char c : text)
+            ascii &= static_cast<unsigned char>(c) < 0x80;
+        if (ascii)
+            out += text;
+        else
+            appendCp1251AsUtf8(out, text);
         return;
     }
-    case FieldKind::Character:
-        appendCp1251AsUtf8(out, field_codec::text(stored));
-        return;
     }
 }
 
@@ -59,7 +75,7 @@ void appendCsvValue(std::string& out, const DbfField& field, std::string_view st
     const std::size_t start = out.size();
     appendDisplay(out, field, stored);
     const std::string_view value(out.data() + start, out.size() - start);
-    if (value.find_first_of(",\"\r\n") == std::string_view::npos)
+    if (!needsQuotes(value))
         return;
     std::string quoted = "\"";
     for (char c : value) {
