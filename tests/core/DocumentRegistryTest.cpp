@@ -6,6 +6,7 @@
 #include "common/ScriptedPrompter.h"
 #include "documents/RegistryCard.h"
 #include "documents/RowsFiles.h"
+#include "editing/ColumnSort.h"
 #include "store/Archive.h"
 #include "store/DbfCursor.h"
 #include "OrganisationRecord.h"
@@ -681,8 +682,9 @@ TEST_F(DocumentRegistryTest, Properties)
     EXPECT_EQ(registry.properties(card)->identification, "Ідентиф. співробітників: ІНН");
 }
 
-TEST_F(DocumentRegistryTest, SortByQuarterRewritesTheTableInQuarterOrder)
+TEST_F(DocumentRegistryTest, TheQuarterColumnSortRewritesTheRegistryKeepingDeletedDocuments)
 {
+    // What the registry window does before it shows: a title click on "Кв.", ascending.
     const int quarters[] = {3, 1, 4, 1, 2};
     for (int i = 0; i < 5; ++i)
         addCard(i + 1, 2011, quarters[i], 1);
@@ -691,20 +693,17 @@ TEST_F(DocumentRegistryTest, SortByQuarterRewritesTheTableInQuarterOrder)
     ASSERT_TRUE(card.setFilter(DbfFilter().where("PERIOD", CompareOp::Equal, 1LL)).ok());
     ASSERT_TRUE(card.setFiltered(true).ok());
 
-    {
-        DbfCursor second = open("Card.dbf");
-        const Status refused = registry.sortByQuarter(card);
-        ASSERT_FALSE(refused.ok());
-        EXPECT_EQ(refused.error().code, ErrorCode::Busy);
-    }
-    ASSERT_TRUE(registry.sortByQuarter(card).ok());
+    DbfCursor second = open("Card.dbf");
+    ASSERT_TRUE(sortTableByField(card, "PERIOD", false, dir.path()).ok());
     EXPECT_TRUE(card.filtered());
     EXPECT_EQ(card.recordCount(), 2);
     ASSERT_TRUE(card.setFiltered(false).ok());
-    std::vector<long long> order;
-    for (card.first(); !card.eof(); card.next())
-        order.push_back(card.integer("DOCID"));
-    EXPECT_EQ(order, (std::vector<long long>{2, 4, 5, 1}));
+    for (DbfCursor* cursor : {&card, &second}) {
+        std::vector<long long> order;
+        for (cursor->first(); !cursor->eof(); cursor->next())
+            order.push_back(cursor->integer("DOCID"));
+        EXPECT_EQ(order, (std::vector<long long>{2, 4, 5, 1}));
+    }
     EXPECT_FALSE(fs::exists(dir / "SortTmp.dbf"));
     // The deleted document stays in the file, in its quarter's place, still deleted.
     ASSERT_EQ(card.table().physicalCount(), 5u);

@@ -9,6 +9,7 @@
 #include "store/DbfCursor.h"
 #include "store/DbfTable.h"
 #include "store/TableSource.h"
+#include "support/OldDataFolder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -65,20 +66,9 @@ std::string differences(const std::map<std::string, std::string>& actual,
     return names;
 }
 
-std::string fieldListOf(const char* table)
-{
-    return slurp(fs::path(ZVIT_SOURCE_DIR) / "data" / "db" / (std::string(table) + ".fields"));
-}
-
-// A field list with one field's line replaced ("" removes it) or a line added.
-std::string withField(std::string list, const std::string& name, const std::string& line)
-{
-    const auto at = list.find("\n" + name + " ");
-    if (at == std::string::npos)
-        return list + line + "\n";
-    const auto end = list.find('\n', at + 1);
-    return list.replace(at + 1, end - at, line.empty() ? "" : line + "\n");
-}
+using test::fieldListOf;
+using test::OldRow;
+using test::withField;
 
 // Records what the import says; questions take their default button.
 class RecordingPrompter final : public Prompter {
@@ -117,17 +107,6 @@ public:
 
 private:
     rlimit m_before{};
-};
-
-struct OldRow {
-    long long cardId;
-    long long np;
-    std::string tin;
-    std::string nar = {};
-    std::string hired = {};
-    int oznPilg = 0;
-    int oznaka = 0;
-    bool deleted = false;
 };
 
 constexpr DateTime kNow{Date{2011, 4, 15}, 9, 30, 5};
@@ -190,78 +169,12 @@ public:
         ASSERT_TRUE(made.ok()) << made.error().message;
     }
 
-    // The old tables from the shipped field lists; the rows table also carries the shown-only
-    // PERSNAME, which the rows files of this version do not have.
+    // The old tables, written as the shared old data folder is.
     void buildOldFolder(const fs::path& folder, const std::string& rowsFields = {},
-                        const std::vector<OldRow>& rows = defaultRows())
+                        const std::vector<OldRow>& rows = test::defaultOldRows())
     {
-        fs::create_directories(folder);
-        for (const char* table : {"Card", "Org", "PhysPersons", "HBTaxInsp"}) {
-            const fs::path fields = fs::path(ZVIT_SOURCE_DIR) / "data" / "db" / (std::string(table) + ".fields");
-            ASSERT_TRUE(buildTable(fields, std::nullopt, folder / (std::string(table) + ".dbf"), clock).ok());
-        }
-        const std::string list =
-            rowsFields.empty() ? withField(fieldListOf("EmptyDoc"), "PERSNAME", "PERSNAME C 61") : rowsFields;
-        const auto specs = parseFieldList(list, "1DFData.fields");
-        ASSERT_TRUE(specs.ok()) << specs.error().message;
-        ASSERT_TRUE(DbfTable::create(folder / "1DFData.dbf", *specs).ok());
-
-        for (const long long id : {5, 3, 8})
-            addRecord(folder, "Card.dbf", [&](DbfCursor& c) {
-                c.setInteger("DOCID", id);
-                c.setInteger("PERIOD", 2);
-                c.setText("COMMENT", "Форма 1ДФ");
-            });
-        addRecord(folder, "Org.dbf", [](DbfCursor& c) {
-            c.setText("EDRPOU", "12345678");
-            c.setText("SHORTNAME", "ТОВ «Ґрунт»");
-        });
-        addRecord(folder, "PhysPersons.dbf", [](DbfCursor& c) { c.setText("NAME", "Їжак Іван Іванович"); });
-        addRecord(folder, "HBTaxInsp.dbf", [](DbfCursor& c) { c.setInteger("CODE", 5); });
-        writeOldRows(folder, rows);
-    }
-
-    void writeOldRows(const fs::path& folder, const std::vector<OldRow>& rows)
-    {
-        DbfCursor table = open(folder, "1DFData.dbf");
-        for (const OldRow& r : rows) {
-            table.append();
-            table.setInteger("CARDID", r.cardId);
-            table.setInteger("NP", r.np);
-            table.setInteger("PERIOD", 2);
-            table.setInteger("RIK", 2011);
-            table.setText("KOD", "12345678");
-            table.setInteger("TYP", 1);
-            table.setText("TIN", r.tin);
-            table.setText("S_NAR", r.nar);
-            table.setText("S_DOX", r.nar);
-            table.setInteger("OZN_DOX", 101);
-            table.setText("D_PRIYN", r.hired);
-            table.setInteger("OZN_PILG", r.oznPilg);
-            table.setInteger("OZNAKA", r.oznaka);
-            table.setText("TMP", "робоче поле");
-            if (table.hasField("PERSNAME"))
-                table.setText("PERSNAME", "Ім'я з довідника");
-            ASSERT_TRUE(table.post().ok());
-            if (r.deleted) {
-                ASSERT_TRUE(table.deleteRecord().ok());
-            }
-        }
-    }
-
-    // Document 5's rows numbered 5, 9 and 12 (a deleted one between), document 3's two rows
-    // and a row of document 99, which the registry does not have; document 8 has none.
-    static std::vector<OldRow> defaultRows()
-    {
-        return {
-            {5, 5, "1111111111", "100.10"},
-            {3, 1, "3333333333", "7.00"},
-            {99, 1, "9999999999", "1.00"},
-            {5, 9, "2222222222", "250.50", "01.08.2011"},
-            {5, 7, "5555555555", "3.00", {}, 0, 0, true},
-            {3, 2, "3434343434", "8.00"},
-            {5, 12, "4444444444", "0.01", {}, 1, 1},
-        };
+        const Status written = test::writeOldDataFolder(database, clock, folder, rowsFields, rows);
+        ASSERT_TRUE(written.ok()) << written.error().message;
     }
 
     Result<VersionOneImportSummary> runImport(Prompter& prompter, const fs::path& chosen)

@@ -4,6 +4,7 @@
 #include "common/ScriptedPrompter.h"
 #include "documents/ListWindow.h"
 #include "documents/VersionsWindow.h"
+#include "editing/CheckResultsWindow.h"
 #include "editing/RowsFooter.h"
 #include "editing/RowsGrid.h"
 #include "editing/RowsModel.h"
@@ -16,6 +17,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -259,6 +261,22 @@ private slots:
         list.addColumn(QStringLiteral("Найменування"), "NAME");
         list.show();
         verifyWhole(list.grid(), list.grid()->horizontalHeader());
+    }
+
+    void errorListShowsEveryColumnWhole()
+    {
+        // The longest texts of the check, on rows of five-digit numbers.
+        using Kind = CheckEntry::Kind;
+        CheckResultsWindow window({{Kind::Error, "Дата прийняття не повинна бути більшою за дату кінця звітного періоду.",
+                                    "99999"},
+                                   {Kind::Remark, "Ознака доходу (999) не відповідає ознаці пільг (99).", "99998"},
+                                   {Kind::Error, "рядок 99999 дублює рядок 99998", "99999"}},
+                                  {});
+        window.show();
+        QApplication::processEvents();
+        QCOMPARE(window.list()->model()->rowCount(), 3);
+        verifyWhole(window.list(), window.list()->header());
+        QCOMPARE(window.list()->horizontalScrollBar()->maximum(), 0);
     }
 
     void versionsWindowShowsEveryColumnWhole()

@@ -6,7 +6,6 @@
 #include "common/Prompter.h"
 #include "documents/RegistryCard.h"
 #include "documents/RowsFiles.h"
-#include "editing/ColumnSort.h"
 #include "store/DbfCursor.h"
 #include "store/FolderLock.h"
 
@@ -221,21 +220,6 @@ Status DocumentRegistry::makeCurrent(int docId, std::string_view storedName)
 {
     Archive store = archive();
     return DocumentVersions(docId).makeCurrent(store, storedName);
-}
-
-Status DocumentRegistry::sortByQuarter(DbfCursor& registry)
-{
-    if (!registry.active())
-        return makeError(ErrorCode::Invalid, "Реєстр документів не відкрито.");
-    // The table is replaced by another file: no other program may write the old one meanwhile.
-    auto lock = FolderLock::exclusive(m_files.dataFolder());
-    if (!lock)
-        return lock.error();
-    const fs::path file = registry.table().path();
-    // Its contract until the registry window sorts by its title click: the only data set.
-    if (registry.sharedTable().use_count() > 2)
-        return makeError(ErrorCode::Busy, "Таблицю " + displayPath(file) + " відкрито ще в іншому наборі даних.");
-    return sortTableByField(registry, "PERIOD", false, file.parent_path());
 }
 
 }  // namespace zvit

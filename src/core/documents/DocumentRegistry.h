@@ -90,13 +90,6 @@ public:
     Result<std::string> versionEntry(int docId, std::string_view caption) const;
     Status makeCurrent(int docId, std::string_view storedName);
 
-    // Sorts the registry table file by quarter before the list shows it: the column sort
-    // (sortTableByField) by PERIOD, ascending, which keeps the records marked deleted. The
-    // data set stands on its first record with its filter as it was. It must be the only
-    // data set on the table; otherwise ErrorCode::Busy, nothing changed. The registry
-    // window's title click on "Кв." will take its place.
-    Status sortByQuarter(DbfCursor& registry);
-
     static Message deleteQuestion();
     static Message autoCalcOffWarning();
 

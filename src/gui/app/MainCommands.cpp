@@ -159,11 +159,26 @@ MainCommands::MainCommands(QMainWindow* window, const Handlers& handlers)
     add(p, "ToolButton16", "Параметри системи", "showSettings");
     add(p, "ToolButton28", "Виклик довідки", "showFormHelp");
 
-    // The "Правка" items that need rows are judged each time the menu opens.
-    connect(edit, &QMenu::aboutToShow, this, [this] {
-        if (auto it = m_handlers.find("updateEditMenu"); it != m_handlers.end())
-            it->second();
-    });
+    // The rows grid's popup menu; the window shows it over the grid.
+    m_rowsPopup = new QMenu(window);
+    m_rowsPopup->setObjectName("PopupMenu1");
+    m_menus["PopupMenu1"] = m_rowsPopup;
+    add(m_rowsPopup, "N6", "Додати", "addRow");
+    add(m_rowsPopup, "N8", "Внести дані", "enterData");
+    addSeparator(m_rowsPopup);
+    add(m_rowsPopup, "N3", "Виділити всі записи", "selectAllRows");
+    add(m_rowsPopup, "N4", "Виділити за умовою", "selectRowsByCondition");
+    add(m_rowsPopup, "N14", "Зняти виділення", "clearSelection");
+    addSeparator(m_rowsPopup);
+    add(m_rowsPopup, "MenuItem1", "Вилучити", "deleteRows");
+
+    // The items that need rows are judged each time a menu opens.
+    for (QMenu* judged : {edit, m_rowsPopup}) {
+        connect(judged, &QMenu::aboutToShow, this, [this] {
+            if (auto it = m_handlers.find("updateEditMenu"); it != m_handlers.end())
+                it->second();
+        });
+    }
 }
 
 QAction* MainCommands::add(QWidget* container, const char* name, const QString& text, const char* handler,
@@ -232,8 +247,15 @@ void MainCommands::setExtendedFunctions(bool on)
 
 void MainCommands::setRowCommandsEnabled(bool haveRows)
 {
-    for (const char* name : {"N17", "N22", "N24", "N25", "N26"})
+    // "Додати" does not depend on them: an empty document offers only it.
+    for (const char* name : {"N17", "N22", "N24", "N25", "N26", "N8", "N3", "N4", "N14", "MenuItem1"})
         action(name)->setEnabled(haveRows);
+}
+
+void MainCommands::setLookUpEnabled(bool enabled)
+{
+    action("ToolButton10")->setEnabled(enabled);
+    action("F32")->setEnabled(enabled);
 }
 
 }  // namespace zvit

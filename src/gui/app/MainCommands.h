@@ -37,8 +37,12 @@ public:
     void updateCommandState(bool documentOpen, bool modified);
     // The Word export and template editing commands are shown only with EXT_FUNC.
     void setExtendedFunctions(bool on);
-    // The items of "Правка" that need rows.
+    // The items of "Правка" and of the rows grid's popup menu that need rows.
     void setRowCommandsEnabled(bool haveRows);
+    // The look-up ("Виклик довідника") follows the rows grid's current column.
+    void setLookUpEnabled(bool enabled);
+    // The rows grid's popup menu (PopupMenu1).
+    QMenu* rowsPopupMenu() const { return m_rowsPopup; }
 
 private:
     QAction* add(QWidget* container, const char* name, const QString& text, const char* handler,
@@ -51,6 +55,7 @@ private:
     std::map<QString, QMenu*> m_menus;
     QToolBar* m_mainBar = nullptr;
     QToolBar* m_programs = nullptr;
+    QMenu* m_rowsPopup = nullptr;
 };
 
 }  // namespace zvit

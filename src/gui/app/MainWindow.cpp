@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -78,6 +79,7 @@ MainWindow::MainWindow(ProgramFolder folder, const Clock& clock, Prompter* promp
     m_reactions->setBenefitPairs([this] { return benefitPairs(); });
     connect(m_header, &HeaderPanels::changed, this, &MainWindow::markModified);
     connect(m_header, &HeaderPanels::reportTypeChanged, this, &MainWindow::changeReportType);
+    connectRowsTools();
     suspendRowReactions(true);
     suspendRowReactions(false);
 
@@ -87,6 +89,7 @@ MainWindow::MainWindow(ProgramFolder folder, const Clock& clock, Prompter* promp
 MainWindow::~MainWindow()
 {
     m_rows.close();
+    m_printRows.close();
     m_persons.close();
     m_registry.close();
     m_organisation.close();
@@ -172,6 +175,8 @@ void MainWindow::setStatusPanels(const std::string& organisation, int quarter, i
 void MainWindow::updateCommandState()
 {
     m_commands->updateCommandState(m_marks.open(), m_marks.modified);
+    if (!m_marks.open())
+        m_commands->setLookUpEnabled(false);
 }
 
 void MainWindow::markModified()

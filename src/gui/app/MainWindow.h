@@ -13,8 +13,11 @@
 #include "documents/PeriodChoice.h"
 #include "documents/RowsFiles.h"
 #include "editing/BenefitPairs.h"
+#include "editing/DocumentCheck.h"
 #include "editing/RowReactions.h"
+#include "editing/RowsSuspension.h"
 #include "org/PersonNames.h"
+#include "print/PrintPreparation.h"
 
 #include <functional>
 #include <memory>
@@ -22,12 +25,16 @@
 
 class QFileDialog;
 class QLabel;
+class QPrinter;
 class QPushButton;
 class QToolBar;
 
 namespace zvit {
 
+class GridSearch;
 class HeaderPanels;
+class ListWindow;
+class ReferenceChooser;
 class RowsGrid;
 
 struct QuitChoice;
@@ -40,8 +47,12 @@ struct QuitChoice;
 // the menu and tool bar commands that need no document, and those still to come
 // (MainWindowCommands.cpp); start-up and the registries and cards (MainWindowRegistries.cpp);
 // opening, saving and closing the document (MainWindowDocument.cpp); the document header
-// (MainWindowHeader.cpp); the rows and their reactions (MainWindowRows.cpp); the
-// tax-authority file and the reporting package (MainWindowExchange.cpp).
+// (MainWindowHeader.cpp); the rows and their reactions (MainWindowRows.cpp); the rows'
+// editing tools: look-ups, bulk entry, selection, bulk deletion (MainWindowEditing.cpp);
+// the column sorts of the rows grid and the registries, the search and the document check
+// (MainWindowSortSearch.cpp); the tax-authority file and the reporting package
+// (MainWindowExchange.cpp); the import of version 1.x data (MainWindowVersionOne.cpp); the
+// printed form: preview, print, its designer and the Word export (MainWindowPrint.cpp).
 class MainWindow : public BaseWindow {
     Q_OBJECT
 public:
@@ -65,6 +76,9 @@ public:
     DbfCursor& organisation() { return m_organisation; }
     DbfCursor& persons() { return m_persons; }
     DbfCursor& rows() { return m_rows; }
+    // The printed form's own cursor over the open document's rows: reopened by every
+    // printing command and left open after it, closed with the document.
+    DbfCursor& printRows() { return m_printRows; }
 
     RowsFiles& rowsFiles() { return m_files; }
     RowReactions& rowReactions() { return *m_reactions; }
@@ -100,6 +114,13 @@ public:
     std::function<std::optional<QString>()> chooseExportFolder;
     std::function<std::optional<QString>()> chooseImportFile;
     std::function<std::optional<PeriodChoice>()> chooseImportPeriod;
+    // The folder of version 1.x data; empty shows the window's own dialog.
+    std::function<std::optional<QString>()> chooseVersionOneFolder;
+    // The dialogs of the printed form, the same way: the submission date, the print dialog
+    // on the window's printer (true prints) and the Word export's file.
+    AskSubmissionDate askSubmissionDate;
+    std::function<bool(QPrinter&)> confirmPrint;
+    std::function<std::optional<QString>()> chooseWordFile;
     // What a command that later work fills in says meanwhile.
     void notYetAvailable(const QString& command);
 
@@ -120,6 +141,13 @@ public:
     void exportTaxFile();
     void importTaxFile();
     void savePackage();
+    // All data replaced by that of version 1.x.
+    void importVersion1File();
+    // The printed form: preview, print, the designer of its layout, the Word export.
+    void previewDocument();
+    void printDocument();
+    void editFormTemplate();
+    void exportToWord();
     // The program.
     void runCalculator();
     void showHelp();
@@ -127,25 +155,34 @@ public:
     void showAbout();
     void showSettings();
     void exitProgram();
-    // The items of "Правка" that need rows, judged as the menu opens.
+    // The items of "Правка" and of the rows' popup menu that need rows, judged as a menu opens.
     void updateEditMenu();
 
-    // Commands that later work fills in; each says so meanwhile.
-    void checkDocument();
-    void importVersion1File();
-    void exportToWord();
-    void exportToExcel();
-    void printDocument();
-    void previewDocument();
-    void editFormTemplate();
+    // --- the rows' editing tools ---------------------------------------------------------
+    // "Додати": one new row at the end, however often it is pressed.
     void addRow();
+    // "Внести дані": the bulk entry into the selected rows and the current one.
     void enterData();
     void selectAllRows();
+    // "Виділити за умовою": the rows that pass the conditions become the selection.
     void selectRowsByCondition();
     void clearSelection();
+    // F2, the tool button and the cells' ellipsis button: the list of the current column.
     void showReferenceBook();
+    // Ctrl+F: the search popup under the current column (not in the date columns).
     void searchRows();
+    // "Вилучити": the selected rows and the current one, after the question.
     void deleteRows();
+    // F4: the document check and its list of errors and remarks.
+    void checkDocument();
+    // The title clicks: the rows grid's, and a registry's (documents or persons) by its
+    // list window. The column's mark decides the direction and follows the sort.
+    void sortRowsByTitle(int column);
+    void sortListByTitle(ListWindow& list, int column);
+    GridSearch* rowsSearch() const { return m_rowsSearch; }
+
+    // Commands that later work fills in; each says so meanwhile.
+    void exportToExcel();
 
 signals:
     // A command that shows a registry or a card, or one that later work fills in, ran;
@@ -166,6 +203,22 @@ private:
     const BenefitPairs* benefitPairs();
     void setStatusPanels(const std::string& organisation, int quarter, int year);
     std::optional<QString> askImportFile();
+    // What every printing command runs first: a modified document saved, the print cursor
+    // reopened, the layout loaded, the submission date asked and stored. Nothing when the
+    // command stops (the user has been told why, or cancelled).
+    std::optional<ReportLayout> preparePrintedForm();
+    // The preparation, then the pages of the open document.
+    std::optional<FormPages> preparePages();
+    // The rows grid's popup menu, search, title clicks and look-up button.
+    void connectRowsTools();
+    // The look-up command follows the rows grid's current column.
+    void lookUpColumnChanged(int column);
+    // The lists of the look-ups, over this window's tables.
+    ReferenceChooser chooser(QWidget* owner);
+    // This window's suspension, for the bulk work of core.
+    RowsSuspension::Suspender suspender();
+    // The double click of the error list: the grid on the entry's row.
+    void goToCheckedRow(const CheckEntry& entry);
 
     ProgramFolder m_folder;
     const Clock& m_clock;
@@ -180,6 +233,7 @@ private:
     DbfCursor m_organisation;
     DbfCursor m_persons;
     DbfCursor m_rows;
+    DbfCursor m_printRows;
     std::unique_ptr<RowReactions> m_reactions;
     std::optional<BenefitPairs> m_pairs;
 
@@ -189,8 +243,10 @@ private:
     QWidget* m_documentPanel = nullptr;
     HeaderPanels* m_header = nullptr;
     RowsGrid* m_grid = nullptr;
+    GridSearch* m_rowsSearch = nullptr;
     QLabel* m_statusPanels[4] = {};
     QFileDialog* m_importDialog = nullptr;  // kept: it remembers its folder between imports
+    std::unique_ptr<QPrinter> m_printer;    // kept: the printer and page setup chosen stay
 };
 
 }  // namespace zvit

@@ -99,11 +99,6 @@ void MainWindow::exitProgram()
     close();
 }
 
-void MainWindow::updateEditMenu()
-{
-    m_commands->setRowCommandsEnabled(m_marks.open() && m_rows.active() && m_rows.recordCount() > 0);
-}
-
 // --- commands that later work fills in -----------------------------------------------------
 
 void MainWindow::notYetAvailable(const QString& command)
@@ -118,65 +113,9 @@ void MainWindow::laterCommand(const char* command, const char* title)
     notYetAvailable(QString::fromUtf8(title));
 }
 
-void MainWindow::checkDocument()
-{
-    laterCommand("checkDocument", "Перевірка документа");
-}
-void MainWindow::importVersion1File()
-{
-    laterCommand("importVersion1File", "Імпорт з версії 1.х");
-}
-void MainWindow::exportToWord()
-{
-    laterCommand("exportToWord", "Експорт в MS Word");
-}
 void MainWindow::exportToExcel()
 {
     laterCommand("exportToExcel", "Експорт в MS Excel");
-}
-void MainWindow::printDocument()
-{
-    laterCommand("printDocument", "Друк документа");
-}
-void MainWindow::previewDocument()
-{
-    laterCommand("previewDocument", "Попередній перегляд документа");
-}
-void MainWindow::editFormTemplate()
-{
-    laterCommand("editFormTemplate", "Редагування бланку");
-}
-void MainWindow::addRow()
-{
-    laterCommand("addRow", "Додавання рядка");
-}
-void MainWindow::enterData()
-{
-    laterCommand("enterData", "Внесення даних");
-}
-void MainWindow::selectAllRows()
-{
-    laterCommand("selectAllRows", "Виділення всіх записів");
-}
-void MainWindow::selectRowsByCondition()
-{
-    laterCommand("selectRowsByCondition", "Виділення за умовою");
-}
-void MainWindow::clearSelection()
-{
-    laterCommand("clearSelection", "Зняття виділення");
-}
-void MainWindow::showReferenceBook()
-{
-    laterCommand("showReferenceBook", "Виклик довідника");
-}
-void MainWindow::searchRows()
-{
-    laterCommand("searchRows", "Пошук");
-}
-void MainWindow::deleteRows()
-{
-    laterCommand("deleteRows", "Вилучення записів");
 }
 
 }  // namespace zvit

@@ -10,6 +10,8 @@
 #include "documents/HeaderPanels.h"
 #include "documents/VersionsWindow.h"
 #include "editing/RowsGrid.h"
+#include "editing/RowsModel.h"
+#include "widgets/SortMarkHeader.h"
 #include "store/Archive.h"
 
 #include <QAction>
@@ -35,6 +37,7 @@ bool MainWindow::openDocument(int docId)
     if (auto s = m_files.takeOut(docId); !s)
         return stop(s.error().message);
     m_rows.close();
+    m_printRows.close();
     if (auto s = openTable(m_rows, (std::to_string(docId) + ".dbf").c_str()); !s)
         return stop(s.error().message);
 
@@ -75,6 +78,11 @@ bool MainWindow::openDocument(int docId)
 
     suspendRowReactions(false);
     m_grid->setFocus();
+    // A number column left with the down mark sorts the rows by number, highest first.
+    if (m_grid->titleRow()->mark(RowsModel::NP) == SortMark::Down)
+        sortRowsByTitle(RowsModel::NP);
+    if (const QModelIndex current = m_grid->currentIndex(); current.isValid())
+        lookUpColumnChanged(current.column());
     showRowCount();
     QApplication::restoreOverrideCursor();
     return true;
@@ -134,6 +142,7 @@ bool MainWindow::saveDocument(bool ask, bool close)
     }
     if (close) {
         m_rows.close();
+        m_printRows.close();
         (void)removeFileIfExists(m_files.rowsFile(m_marks.docId));
         m_grid->reload();
         m_marks.noDocument = true;
@@ -154,6 +163,7 @@ void MainWindow::saveChanges()
 void MainWindow::closeDocument()
 {
     showRegistry();
+    m_grid->titleRow()->setMark(RowsModel::NP, SortMark::Up);
     if (!m_marks.open())
         m_grid->reload();
 }
@@ -195,6 +205,7 @@ void MainWindow::showVersions()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     suspendRowReactions(true);
     m_rows.close();
+    m_printRows.close();
     Status taken = m_files.takeOut(m_marks.docId);
     if (taken)
         taken = openTable(m_rows, (std::to_string(m_marks.docId) + ".dbf").c_str());

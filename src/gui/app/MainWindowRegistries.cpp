@@ -53,6 +53,7 @@ void MainWindow::showRegistry()
     int chosen = 0;
     // The window closes itself before the document opens, so the registry is gone first.
     window.openDocument = [&chosen](int docId) { chosen = docId; };
+    window.columnSort = [this, &list](int column) { sortListByTitle(list, column); };
     window.exec();
     if (chosen > 0)
         openDocument(chosen);
@@ -82,6 +83,7 @@ void MainWindow::showPersonsRegistry()
         overList.emplace(&list);
     Prompter& prompter = overList ? static_cast<Prompter&>(*overList) : *m_prompter;
     PersonsRegistryWindow::configure(list, m_persons, prompter);
+    list.setTitleClickReaction([this, &list](int column) { sortListByTitle(list, column); });
     PersonsExchangeCommands exchange(list, m_database, m_folder, m_persons, prompter);
     exchange.attach();
     list.exec();

@@ -53,6 +53,18 @@ int DbfTableModel::columnOfField(std::string_view name) const
     return -1;
 }
 
+std::string DbfTableModel::searchedField(int column) const
+{
+    return column >= 0 && column < static_cast<int>(m_columns.size()) ? m_columns[static_cast<std::size_t>(column)].field
+                                                                       : std::string();
+}
+
+QString DbfTableModel::searchedTitle(int column) const
+{
+    return column >= 0 && column < static_cast<int>(m_columns.size()) ? m_columns[static_cast<std::size_t>(column)].title
+                                                                       : QString();
+}
+
 void DbfTableModel::setDimmedRows(RowTest test)
 {
     m_dimmed = std::move(test);

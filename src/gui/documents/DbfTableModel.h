@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/SearchedModel.h"
 #include "store/DbfCursor.h"
 
 #include <QAbstractTableModel>
@@ -19,7 +20,7 @@ namespace zvit {
 //
 // The row count is taken when the data set is bound and at refresh(): call it after
 // posting, appending or deleting through the data set.
-class DbfTableModel : public QAbstractTableModel {
+class DbfTableModel : public QAbstractTableModel, public SearchedModel {
     Q_OBJECT
 public:
     using Calculate = std::function<QVariant(const RecordView& record)>;
@@ -66,6 +67,11 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    DbfCursor* searchedDataSet() const override { return m_cursor; }
+    std::string searchedField(int column) const override;
+    QString searchedTitle(int column) const override;
+    int columnOfSearchedField(std::string_view field) const override { return columnOfField(field); }
 
 private:
     int currentCount() const;

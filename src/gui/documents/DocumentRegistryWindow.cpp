@@ -101,16 +101,8 @@ DocumentRegistryWindow::DocumentRegistryWindow(ListWindow& list, Context context
 
 int DocumentRegistryWindow::exec()
 {
-    DbfCursor& card = m_context.registry;
-    if (columnSort) {
+    if (columnSort)
         columnSort(quarterColumn);
-    } else if (card.active()) {
-        if (auto s = m_context.documents.sortByQuarter(card); !s)
-            report(s.error());
-        // The data set was reopened on the sorted file.
-        if (card.active())
-            m_list.bindDataSet(&card);
-    }
     m_list.refreshGrid();
     return m_list.exec();
 }

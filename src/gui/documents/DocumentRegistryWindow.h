@@ -48,8 +48,7 @@ public:
     // the registry standing on the chosen document.
     std::function<void(int docId)> openDocument;
     // The main window's column sort for the registry grid, given the column's index; used
-    // for the title clicks and once on "Кв." before showing. Without it the registry table
-    // is sorted by quarter through DocumentRegistry::sortByQuarter and titles do nothing.
+    // for the title clicks and once on "Кв." before showing. Without it titles do nothing.
     std::function<void(int column)> columnSort;
     // The period dialog; tests put their own answer here.
     std::function<std::optional<PeriodChoice>(PeriodDialog::Use use, int presetQuarter)> choosePeriod;

@@ -297,6 +297,11 @@ std::optional<Date> HeaderPanels::submissionDate() const
     return parseShortDate(m_submissionDate->text().toStdString());
 }
 
+QString HeaderPanels::submissionDateText() const
+{
+    return m_submissionDate->text();
+}
+
 void HeaderPanels::setSubmissionDate(const Date& date)
 {
     m_submissionDate->setText(qs(formatShortDate(date)));

@@ -47,6 +47,8 @@ public:
     ReportType reportType() const;
     void setReportType(ReportType type);
     std::optional<Date> submissionDate() const;
+    // The submission date box's text as typed, for the printed form's date dialog.
+    QString submissionDateText() const;
     void setSubmissionDate(const Date& date);
 
     // True takes the change reaction off every box; false gives it to every box.

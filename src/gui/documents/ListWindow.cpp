@@ -4,6 +4,7 @@
 #include "documents/DbfGridDelegate.h"
 #include "editing/GridSearch.h"
 #include "widgets/CommandIcons.h"
+#include "widgets/SortMarkHeader.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -35,6 +36,8 @@ ListWindow::ListWindow(Prompter& prompter, QWidget* owner) : QDialog(owner), m_p
 
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_titles = new SortMarkHeader(m_grid);
+    m_grid->setHorizontalHeader(m_titles);
     m_model = new DbfTableModel(this);
     m_model->setObjectName(QStringLiteral("DataSource1"));
     m_grid->setModel(m_model);

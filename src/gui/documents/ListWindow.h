@@ -29,6 +29,7 @@ namespace zvit {
 
 class GridSearch;
 class GridSearchPopup;
+class SortMarkHeader;
 
 // The one list window: a read-only grid over one table. Its caller makes it the document
 // registry, the persons registry, a reference book or a chooser by configuring it before
@@ -126,11 +127,13 @@ public:
     void attachPopupMenu();
     void removeCellClickReaction() { m_cellClickReaction = false; }
     void removeDoubleClickReaction() { m_doubleClickReaction = false; }
-    // Called with the column index when a column title is clicked.
+    // Called with the column index when a column title is clicked; the titles carry the
+    // sort marks (titleRow()).
     void setTitleClickReaction(std::function<void(int column)> reaction) { m_titleClick = std::move(reaction); }
 
     // --- controls ---------------------------------------------------------------------
     QTableView* grid() const { return m_grid; }
+    SortMarkHeader* titleRow() const { return m_titles; }
     DbfTableModel* model() const { return m_model; }
     // Add, delete, edit and the persons exchange.
     QToolBar* recordToolBar() const { return m_recordBar; }
@@ -211,6 +214,7 @@ private:
     QSplitter* m_splitter;
     QTreeWidget* m_periodTree;
     QTableView* m_grid;
+    SortMarkHeader* m_titles;
     DbfTableModel* m_model;
     QWidget* m_okCancelPanel;
     QPushButton* m_ok;

@@ -4,6 +4,7 @@
 
 #include "editing/GridSearch.h"
 #include "widgets/FileDialogs.h"
+#include "widgets/SortMarkHeader.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -53,6 +54,7 @@ constexpr int kMeasuredRows = 20000;
 void ListWindow::clearColumns()
 {
     m_model->clearColumns();
+    m_titles->clearMarks();
     m_widest.clear();
 }
 
@@ -112,7 +114,7 @@ void ListWindow::fitColumns()
             values.append(fit.digits(f->length));
         else
             values.append(widestShown(column));
-        m_grid->setColumnWidth(column, fit.width(c.title, values));
+        m_grid->setColumnWidth(column, fit.width(c.title, values) + m_titles->roomFor(column));
     }
     fit.fitTitleRow();
 

@@ -1,7 +1,7 @@
 #include "editing/GridSearch.h"
 
-#include "documents/DbfTableModel.h"
 #include "editing/GridSearchPopup.h"
+#include "editing/SearchedModel.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -61,9 +61,9 @@ GridSearchPopup* GridSearch::popup() const
     return static_cast<GridSearchPopup*>(m_popup.data());
 }
 
-DbfTableModel* GridSearch::model() const
+SearchedModel* GridSearch::model() const
 {
-    return m_grid ? qobject_cast<DbfTableModel*>(m_grid->model()) : nullptr;
+    return m_grid ? dynamic_cast<SearchedModel*>(m_grid->model()) : nullptr;
 }
 
 int GridSearch::currentColumn() const
@@ -81,21 +81,23 @@ bool GridSearch::search()
 
 bool GridSearch::preparePopup()
 {
-    DbfTableModel* m = model();
-    if (m == nullptr || m->cursor() == nullptr || !m->cursor()->active())
+    SearchedModel* m = model();
+    if (m == nullptr || m->searchedDataSet() == nullptr || !m->searchedDataSet()->active())
         return false;
-    DbfCursor& dataSet = *m->cursor();
+    DbfCursor& dataSet = *m->searchedDataSet();
 
     std::string field;
     int column = -1;
     if (!m_dataField.isEmpty() && dataSet.hasField(m_dataField.toStdString())) {
         field = m_dataField.toStdString();
-        column = m->columnOfField(field);
+        column = m->columnOfSearchedField(field);
     } else {
         column = currentColumn();
         if (column < 0)
             return false;
-        field = m->column(column).field;
+        field = m->searchedField(column);
+        if (field.empty())
+            return false;
     }
 
     // A search still open gives way to the new one.
@@ -110,12 +112,13 @@ bool GridSearch::preparePopup()
     if (const int index = dataSet.findField(field); index >= 0)
         stored = dataSet.fields()[static_cast<std::size_t>(index)];
     popup->setSearch(this, &dataSet, field, stored, m_caseInsensitive,
-                     m_customSearch ? m_onCustomSearch : CustomSearchHandler());
+                     m_customSearch ? m_onCustomSearch : CustomSearchHandler(),
+                     !(m_customSearch && m_onCustomSearch) || m_locateAfterCustomSearch);
 
     int width = minimumWidth;
     const int margins = 2 * (popup->panel()->frameWidth() + GridSearchPopup::editLeft);
     if (column >= 0 && m_showColumnTitle) {
-        popup->captionLabel()->setText(m->column(column).title + QStringLiteral(":  "));
+        popup->captionLabel()->setText(m->searchedTitle(column) + QStringLiteral(":  "));
         const int captionWidth = popup->captionLabel()->sizeHint().width() + 7;
         popup->captionPanel()->setFixedWidth(captionWidth);
         width = m_grid->columnWidth(column) + captionWidth + margins;
@@ -149,13 +152,14 @@ void GridSearch::searchFrom(QChar character)
 {
     if (!m_grid || !m_grid->hasFocus() || character.unicode() < 32 || !character.isPrint())
         return;
-    DbfTableModel* m = model();
-    if (m == nullptr || m->cursor() == nullptr || !m->cursor()->active())
+    SearchedModel* m = model();
+    if (m == nullptr || m->searchedDataSet() == nullptr || !m->searchedDataSet()->active())
         return;
-    const int field = m->fieldIndex(currentColumn());
+    const DbfCursor& dataSet = *m->searchedDataSet();
+    const int field = dataSet.findField(m->searchedField(currentColumn()));
     if (field < 0)
         return;
-    const FieldKind kind = m->cursor()->fields()[static_cast<std::size_t>(field)].kind;
+    const FieldKind kind = dataSet.fields()[static_cast<std::size_t>(field)].kind;
     if (kind == FieldKind::Logical || kind == FieldKind::Date)
         return;
     if (!preparePopup())
@@ -178,14 +182,17 @@ void GridSearch::searchFrom(QTableView* grid, QChar character, const QString& fi
 
 void GridSearch::followDataSet()
 {
-    DbfTableModel* m = model();
-    if (m == nullptr || m->cursor() == nullptr || m->columnCount() == 0)
+    SearchedModel* m = model();
+    const QAbstractItemModel* rows = m_grid ? m_grid->model() : nullptr;
+    if (m == nullptr || m->searchedDataSet() == nullptr || rows->columnCount() == 0)
         return;
-    const int row = m->cursor()->position();
-    if (row < 0 || row >= m->rowCount())
+    const int row = m->searchedDataSet()->position();
+    if (row < 0 || row >= rows->rowCount())
         return;
     const int column = std::max(currentColumn(), 0);
-    m_grid->setCurrentIndex(m->index(row, column));
+    const QModelIndex target = rows->index(row, column);
+    m_grid->setCurrentIndex(target);
+    m_grid->scrollTo(target);
 }
 
 QPoint GridSearch::anchorPoint() const

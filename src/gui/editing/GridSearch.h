@@ -15,10 +15,10 @@
 
 namespace zvit {
 
-class DbfTableModel;
 class GridSearchPopup;
+class SearchedModel;
 
-// Incremental search for a grid over a DbfTableModel: on the hot key, on a command or on
+// Incremental search for a grid whose model is a SearchedModel: on the hot key, on a command or on
 // a typed character it opens a small popup next to the grid, and every change of the
 // popup's text moves the grid's data set to the first record that matches it in the
 // searched column. Esc in the popup returns to where the search began; Enter, or leaving
@@ -43,7 +43,7 @@ public:
     Q_ENUM(DisplayMode)
 
     // The owner's own search, called on every change of the popup's text before the
-    // popup's own positioning.
+    // popup's own positioning (when that is on, see setLocateAfterCustomSearch).
     using CustomSearchHandler =
         std::function<void(GridSearch& sender, GridSearchPopup& searchForm, DbfCursor& dataSet,
                            const std::string& field, const QString& searchText, const LocateOptions& options)>;
@@ -65,6 +65,11 @@ public:
     bool customSearch() const { return m_customSearch; }
     void setCustomSearch(bool on) { m_customSearch = on; }
     void setOnCustomSearch(CustomSearchHandler handler) { m_onCustomSearch = std::move(handler); }
+    // Whether the popup, after the custom search, moves the data set to the first record
+    // that begins with the text itself (on by default). Off, the custom search alone
+    // positions: for a grid whose cells show values otherwise than the table stores them.
+    bool locateAfterCustomSearch() const { return m_locateAfterCustomSearch; }
+    void setLocateAfterCustomSearch(bool on) { m_locateAfterCustomSearch = on; }
     DisplayMode displayMode() const { return m_displayMode; }
     void setDisplayMode(DisplayMode mode) { m_displayMode = mode; }
     // The popup shows the column's title.
@@ -108,7 +113,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    DbfTableModel* model() const;
+    SearchedModel* model() const;
     int currentColumn() const;
     QPoint anchorPoint() const;
 
@@ -119,6 +124,7 @@ private:
     QString m_dataField;
     bool m_customSearch = false;
     CustomSearchHandler m_onCustomSearch;
+    bool m_locateAfterCustomSearch = true;
     DisplayMode m_displayMode = UnderGrid;
     bool m_showColumnTitle = false;
     bool m_showWindowTitle = false;

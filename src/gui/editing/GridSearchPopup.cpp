@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTableView>
 
 #include <algorithm>
@@ -61,7 +62,7 @@ GridSearchPopup::~GridSearchPopup()
 
 void GridSearchPopup::setSearch(GridSearch* component, DbfCursor* dataSet, const std::string& field,
                                 std::optional<DbfField> stored, bool caseInsensitive,
-                                GridSearch::CustomSearchHandler handler)
+                                GridSearch::CustomSearchHandler handler, bool locate)
 {
     m_component = component;
     m_dataSet = dataSet;
@@ -69,6 +70,7 @@ void GridSearchPopup::setSearch(GridSearch* component, DbfCursor* dataSet, const
     m_stored = std::move(stored);
     m_caseInsensitive = caseInsensitive;
     m_handler = std::move(handler);
+    m_locate = locate;
 }
 
 int GridSearchPopup::naturalHeight() const
@@ -101,7 +103,9 @@ bool GridSearchPopup::acceptsCharacter(QChar character) const
     if ((c >= u'0' && c <= u'9') || c == u'+' || c == u'-')
         return true;
     const bool fractional = m_stored->kind == FieldKind::Float || m_stored->decimals > 0;
-    return fractional && (c == u'.' || c == u'e' || c == u'E');
+    // The point the table writes, or the separator the user's locale writes amounts with.
+    const bool separator = c == u'.' || QString(character) == QLocale().decimalPoint();
+    return fractional && (separator || c == u'e' || c == u'E');
 }
 
 void GridSearchPopup::typeCharacter(QChar character)
@@ -120,10 +124,13 @@ void GridSearchPopup::searchTextChanged(const QString& text)
     const LocateOptions options{true, m_caseInsensitive};
     if (m_handler && m_component)
         m_handler(*m_component, *this, *m_dataSet, m_field, text, options);
-    if (text.isEmpty())
+    if (!m_locate) {
+        // The handler has positioned the data set.
+    } else if (text.isEmpty()) {
         m_dataSet->first();
-    else if (m_stored)
+    } else if (m_stored) {
         m_dataSet->locate(m_field, FieldValue(text.toStdString()), options);
+    }
     // A field the table does not store is the custom handler's to search.
     if (m_component)
         m_component->followDataSet();

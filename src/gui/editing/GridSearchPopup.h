@@ -29,9 +29,10 @@ public:
     ~GridSearchPopup() override;
 
     // What to search: field is the searched field's name; stored is its definition when
-    // the table stores it (a calculated column has none).
+    // the table stores it (a calculated column has none). locate: the popup moves the data
+    // set itself after the handler.
     void setSearch(GridSearch* component, DbfCursor* dataSet, const std::string& field, std::optional<DbfField> stored,
-                   bool caseInsensitive, GridSearch::CustomSearchHandler handler);
+                   bool caseInsensitive, GridSearch::CustomSearchHandler handler, bool locate = true);
 
     QFrame* captionPanel() const { return m_captionPanel; }
     QLabel* captionLabel() const { return m_captionLabel; }
@@ -74,6 +75,7 @@ private:
     std::optional<DbfField> m_stored;
     bool m_caseInsensitive = false;
     GridSearch::CustomSearchHandler m_handler;
+    bool m_locate = true;
     Result m_result = Result::None;
     bool m_closing = false;
     bool m_closed = false;

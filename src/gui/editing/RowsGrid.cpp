@@ -1,5 +1,6 @@
 #include "editing/RowsGrid.h"
 
+#include "common/Prompter.h"
 #include "editing/RowReactions.h"
 #include "editing/RowsDelegate.h"
 #include "editing/RowsFooter.h"
@@ -7,21 +8,36 @@
 #include "org/PersonNames.h"
 #include "store/DbfCursor.h"
 #include "widgets/ColumnWidths.h"
+#include "widgets/SortMarkHeader.h"
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QToolButton>
 
 #include <algorithm>
 
 namespace zvit {
 
+namespace {
+
+bool hasLookUp(int column)
+{
+    return RowReactions::lookUpFor(RowsModel::fieldName(column).toStdString()) != RowReactions::LookUp::None;
+}
+
+}  // namespace
+
 RowsGrid::RowsGrid(RowReactions& reactions, Prompter& prompter, QWidget* parent)
-    : QTableView(parent), m_reactions(reactions), m_model(new RowsModel(reactions, prompter, this))
+    : QTableView(parent), m_reactions(reactions), m_prompter(prompter),
+      m_model(new RowsModel(reactions, prompter, this)), m_titles(new SortMarkHeader(this)), m_footer(nullptr),
+      m_lookUpButton(nullptr)
 {
     setObjectName("DBGrid1");
+    setHorizontalHeader(m_titles);
     setModel(m_model);
     setItemDelegate(new RowsDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -45,6 +61,19 @@ RowsGrid::RowsGrid(RowReactions& reactions, Prompter& prompter, QWidget* parent)
     indicator->setSectionResizeMode(QHeaderView::Fixed);
     indicator->setDefaultSectionSize(fontMetrics().height() + 4);
     indicator->setMinimumWidth(12);
+
+    m_lookUpButton = new QToolButton(viewport());
+    m_lookUpButton->setObjectName("EllipsisButton");
+    m_lookUpButton->setText(QStringLiteral("..."));
+    m_lookUpButton->setToolTip(QStringLiteral("Виклик довідника для поточного поля"));
+    // The cell editor keeps the focus; the click hands its text on first.
+    m_lookUpButton->setFocusPolicy(Qt::NoFocus);
+    m_lookUpButton->hide();
+    connect(m_lookUpButton, &QToolButton::clicked, this, [this] {
+        finishEditing();
+        emit lookUpRequested();
+    });
+    connect(m_titles, &QHeaderView::sectionResized, this, [this] { placeLookUpButton(); });
 
     m_footer = new RowsFooter(this, m_model, parent);
     fitColumns();
@@ -73,9 +102,54 @@ void RowsGrid::fitColumns(const PersonNames* names)
                     values.append(QString::fromStdString(entry.second));
             }
         }
-        setColumnWidth(column, fit.width(RowsModel::title(column), values));
+        int width = fit.width(RowsModel::title(column), values) + m_titles->roomFor(column);
+        if (hasLookUp(column))
+            width += lookUpButtonWidth();
+        setColumnWidth(column, width);
     }
     fit.fitTitleRow();
+}
+
+int RowsGrid::lookUpButtonWidth() const
+{
+    return fontMetrics().horizontalAdvance(QStringLiteral("...")) + 8;
+}
+
+void RowsGrid::placeLookUpButton()
+{
+    if (m_lookUpButton == nullptr)
+        return;
+    const QModelIndex current = currentIndex();
+    const QRect cell = current.isValid() ? visualRect(current) : QRect();
+    if (!current.isValid() || !hasLookUp(current.column()) || !m_reactions.rows().active() || cell.isEmpty() ||
+        !viewport()->rect().intersects(cell)) {
+        m_lookUpButton->hide();
+        return;
+    }
+    const int width = std::min(lookUpButtonWidth(), cell.width());
+    m_lookUpButton->setGeometry(cell.right() - width + 1, cell.top(), width, cell.height());
+    m_lookUpButton->show();
+    m_lookUpButton->raise();
+}
+
+bool RowsGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool editing = QTableView::edit(index, trigger, event);
+    if (editing)
+        placeLookUpButton();
+    return editing;
+}
+
+void RowsGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    placeLookUpButton();
+}
+
+void RowsGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeLookUpButton();
 }
 
 QLineEdit* RowsGrid::cellEditor() const
@@ -128,12 +202,20 @@ void RowsGrid::suspendRowReactions(bool suspend)
     if (suspend) {
         finishEditing();
         m_model->leaveNewRow();
+        // Not counted, as the reactions' own suspension: the first one keeps the selection.
+        if (!m_reactions.suspended())
+            m_keptSelection = selectedPositions();
         m_reactions.SuspendRowReactions(true);
         setUpdatesEnabled(false);
         return;
     }
     m_reactions.SuspendRowReactions(false);
+    std::vector<int> kept = std::move(m_keptSelection);
+    m_keptSelection.clear();
     reload();
+    const int count = m_model->rowCount();
+    kept.erase(std::remove_if(kept.begin(), kept.end(), [count](int row) { return row >= count; }), kept.end());
+    selectRows(kept);
     setUpdatesEnabled(true);
 }
 
@@ -143,8 +225,82 @@ void RowsGrid::reload()
     m_model->reload();
     DbfCursor& rows = m_reactions.rows();
     const int position = rows.active() ? rows.position() : -1;
-    if (position >= 0)
-        setCurrentIndex(m_model->index(position, column));
+    if (position >= 0) {
+        const QModelIndex current = m_model->index(position, column);
+        selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+        scrollTo(current);
+    }
+    placeLookUpButton();
+}
+
+void RowsGrid::leaveRow()
+{
+    finishEditing();
+    m_model->leaveNewRow();
+}
+
+int RowsGrid::currentRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void RowsGrid::followDataSet()
+{
+    DbfCursor& rows = m_reactions.rows();
+    const int position = rows.active() ? rows.position() : -1;
+    if (position >= 0 && position < m_model->rowCount())
+        goToRow(position);
+}
+
+std::vector<int> RowsGrid::selectedPositions() const
+{
+    const QList<int> rows = selectedRowNumbers();
+    return std::vector<int>(rows.begin(), rows.end());
+}
+
+void RowsGrid::selectRows(const std::vector<int>& positions)
+{
+    // Runs of neighbouring rows as one range each: a selection of every row of a large
+    // document is one range, not one per row.
+    QItemSelection selection;
+    const int last = m_model->columnCount() - 1;
+    std::size_t i = 0;
+    while (i < positions.size()) {
+        std::size_t j = i;
+        while (j + 1 < positions.size() && positions[j + 1] == positions[j] + 1)
+            ++j;
+        selection.select(m_model->index(positions[i], 0), m_model->index(positions[j], last));
+        i = j + 1;
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+bool RowsGrid::writeChosenValue(const std::string& field, const FieldValue& value)
+{
+    finishEditing();
+    int row = currentRow();
+    if (m_model->rowCount() == 0) {
+        appendRow();
+        row = currentRow();
+    }
+    if (row < 0)
+        return false;
+    if (auto s = m_model->setChosenValue(row, field, value); !s) {
+        m_prompter.inform(Message::error(s.error().message));
+        return false;
+    }
+    return true;
+}
+
+void RowsGrid::addRow()
+{
+    finishEditing();
+    if (m_model->hasNewRow()) {
+        goToRow(m_model->newRowIndex());
+        return;
+    }
+    appendRow();
 }
 
 void RowsGrid::goToRow(int row)
@@ -230,7 +386,13 @@ void RowsGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     QTableView::currentChanged(current, previous);  // hands on what the editor holds first
     if (m_model->hasNewRow() && current.row() != m_model->newRowIndex())
         m_model->leaveNewRow();
+    // The data set stands on the grid's current row, as the commands on rows take it.
+    DbfCursor& rows = m_reactions.rows();
+    if (current.isValid() && !m_model->hasNewRow() && rows.active() && rows.state() == DbfCursor::State::Browse &&
+        current.row() < rows.recordCount() && rows.position() != current.row())
+        rows.moveToPosition(current.row());
     m_model->setIndicatorRow(current.row());
+    placeLookUpButton();
 }
 
 }  // namespace zvit

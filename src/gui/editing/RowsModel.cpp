@@ -216,6 +216,51 @@ void RowsModel::deleteRows(QList<int> rows)
     emit totalsChanged();
 }
 
+Status RowsModel::setChosenValue(int row, const std::string& field, const FieldValue& value)
+{
+    if (!m_reactions.rows().active())
+        return makeError(ErrorCode::Invalid, "Документ не відкрито.");
+    if (m_newRow && row == m_count) {
+        if (auto s = m_reactions.setChosenValue(field, value, m_prompter); !s)
+            return s;
+        m_newRowTouched = true;
+        emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
+        return {};
+    }
+    if (row < 0 || row >= m_count)
+        return makeError(ErrorCode::NotFound, "Рядка " + std::to_string(row + 1) + " немає в документі.");
+    leaveNewRow();
+    if (auto s = m_reactions.editRow(row); !s)
+        return s;
+    if (auto s = m_reactions.setChosenValue(field, value, m_prompter); !s) {
+        m_reactions.cancelRow();
+        return s;
+    }
+    if (auto s = m_reactions.postRow(); !s) {
+        m_reactions.cancelRow();
+        rowWritten(row);
+        return s;
+    }
+    rowWritten(row);
+    return {};
+}
+
+DbfCursor* RowsModel::searchedDataSet() const
+{
+    DbfCursor& rows = m_reactions.rows();
+    return rows.active() ? &rows : nullptr;
+}
+
+int RowsModel::columnOfSearchedField(std::string_view field) const
+{
+    const QString wanted = QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size()));
+    for (int column = 0; column < kColumnCount; ++column) {
+        if (wanted.compare(QLatin1String(kColumns[column].field), Qt::CaseInsensitive) == 0)
+            return column;
+    }
+    return -1;
+}
+
 AmountTotals RowsModel::totals() const
 {
     return m_reactions.totals();

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "common/Result.h"
 #include "documents/DocumentHeader.h"
 #include "editing/RowValueTests.h"
+#include "editing/SearchedModel.h"
+#include "store/FieldValue.h"
 
 #include <QAbstractTableModel>
 #include <QList>
+
+#include <string>
 
 namespace zvit {
 
@@ -22,7 +27,7 @@ class RowReactions;
 //
 // The row count is taken at reload(); call it after the data set was bound to another
 // rows file or changed by bulk work.
-class RowsModel : public QAbstractTableModel {
+class RowsModel : public QAbstractTableModel, public SearchedModel {
     Q_OBJECT
 public:
     enum Column { NP, TIN, PERSNAME, S_NAR, S_DOX, S_TAXN, S_TAXP, OZN_DOX, D_PRIYN, D_ZVILN, OZN_PILG, OZNAKA };
@@ -61,6 +66,11 @@ public:
     // Deletes rows without renumbering the others; the new row among them is dropped.
     void deleteRows(QList<int> rows);
 
+    // A value chosen in a look-up written straight into a row's field (no text handler;
+    // the sign pair's warning for a sign) and posted at once, as a typed cell is; into the
+    // new row it is held until the grid leaves that row. The table's refusal comes back.
+    Status setChosenValue(int row, const std::string& field, const FieldValue& value);
+
     // The footer sums, ten-thousandths.
     AmountTotals totals() const;
     // The sum text of an amount column as the footer shows it (two decimals, grouped by threes).
@@ -76,6 +86,11 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    DbfCursor* searchedDataSet() const override;
+    std::string searchedField(int column) const override { return fieldName(column).toStdString(); }
+    QString searchedTitle(int column) const override { return title(column); }
+    int columnOfSearchedField(std::string_view field) const override;
 
 signals:
     void totalsChanged();
