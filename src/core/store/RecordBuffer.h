@@ -6,10 +6,10 @@
 namespace zvit {
 
 // The records of one open table in a single block of memory, owned by DbfTable.
-// A large block is a mapping of its own, grown by remapping its pages (a small one
-// grows with realloc): appending row after row never copies the table at a doubling.
-// Running out of memory throws std::bad_alloc, as a standard container would. The
-// block's capacity tells how it was made.
+// The block grows with realloc, which moves a large block by remapping its pages:
+// appending row after row neither copies the table at every doubling nor brings in
+// fresh memory for it again. Running out of memory throws std::bad_alloc, as a
+// standard container would.
 class RecordBuffer {
 public:
     RecordBuffer() = default;
