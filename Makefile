@@ -49,10 +49,16 @@ run: build
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# Every benchmark in a process of its own, BENCH_REPETITIONS times, and one table of the
+# medians with each benchmark's ratio to its baseline; BENCH_FILTER (a regular expression)
+# picks some.
+BENCH_REPETITIONS ?= 5
+BENCH_FILTER ?=
 bench: deps
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZVIT_BUILD_GUI=OFF -DZVIT_BUILD_TESTS=OFF
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZVIT_BUILD_GUI=OFF -DZVIT_BUILD_TESTS=OFF $(CMAKE_LAUNCHER)
 	cmake --build build-bench -j $(JOBS) --target zvit_bench
-	build-bench/bench/zvit_bench
+	python3 bench/run_benchmarks.py build-bench/bench/zvit_bench --repetitions $(BENCH_REPETITIONS) \
+		--filter '$(BENCH_FILTER)' --json build-bench/bench-results.json
 
 # Pictures of the windows for the README, drawn by the offscreen platform: a program folder
 # filled by the command line (a document of thirty rows, its registry, the persons), then drawn.

@@ -105,31 +105,44 @@ void BM_ArchiveExtract(benchmark::State& state)
 }
 BENCHMARK(BM_ArchiveExtract)->Unit(benchmark::kMillisecond);
 
-// Raw deflate, no zlib or gzip wrapper, as inside a zip entry.
-std::string deflateRaw(const std::string& input, int level)
+// Raw deflate, no zlib or gzip wrapper, as inside a zip entry, into a buffer of the
+// caller's that is large enough; gives the compressed size.
+std::size_t deflateRaw(const std::string& input, int level, std::string& output)
 {
     z_stream stream{};
     if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         std::abort();
-    std::string output(deflateBound(&stream, static_cast<uLong>(input.size())), '\0');
+    const std::size_t bound = deflateBound(&stream, static_cast<uLong>(input.size()));
+    if (output.size() < bound)
+        output.resize(bound);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
     stream.avail_in = static_cast<uInt>(input.size());
     stream.next_out = reinterpret_cast<Bytef*>(output.data());
     stream.avail_out = static_cast<uInt>(output.size());
     if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
         std::abort();
-    output.resize(stream.total_out);
+    const std::size_t size = stream.total_out;
     deflateEnd(&stream);
+    return size;
+}
+
+std::string deflateRaw(const std::string& input, int level)
+{
+    std::string output;
+    output.resize(deflateRaw(input, level, output));
     return output;
 }
 
+// The output buffer is made and touched once, outside the loop: the archive writes its
+// compressed bytes through a small buffer of its own, so the baseline does not pay for
+// fresh memory either.
 void BM_ZlibDeflate(benchmark::State& state)
 {
     const std::string& input = rowsBytes();
-    std::size_t compressed = 0;
+    std::string output;
+    std::size_t compressed = deflateRaw(input, 1, output);
     for (auto _ : state) {
-        const std::string output = deflateRaw(input, 1);
-        compressed = output.size();
+        compressed = deflateRaw(input, 1, output);
         benchmark::DoNotOptimize(output.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));

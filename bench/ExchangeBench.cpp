@@ -43,7 +43,7 @@ public:
 
 fs::path fieldLists()
 {
-    return fs::path(__FILE__).parent_path().parent_path() / "data" / "db";
+    return fs::path(ZVIT_BENCH_DATA_DIR) / "db";
 }
 
 // A folder with the organisation, registry, rows and persons tables filled once.

@@ -46,7 +46,7 @@ struct Folder {
         if (!::mkdtemp(pattern.data()))
             std::abort();
         dir = pattern;
-        const fs::path sources = fs::path(__FILE__).parent_path().parent_path() / "data" / "db";
+        const fs::path sources = fs::path(ZVIT_BENCH_DATA_DIR) / "db";
         for (const char* table : {"Card", "EmptyDoc", "Org", "PhysPersons", "HBTaxInsp"})
             check(buildTable(sources / (std::string(table) + ".fields"), std::nullopt,
                              dir / (std::string(table) + ".dbf"), clock));

@@ -156,7 +156,7 @@ struct DataFolder {
         fs::create_directories(data);
         fs::create_directories(out);
         fs::create_directories(dir / "Tmpl");
-        const fs::path sources = fs::path(__FILE__).parent_path().parent_path() / "data";
+        const fs::path sources = fs::path(ZVIT_BENCH_DATA_DIR);
         for (const char* table : {"Card", "EmptyDoc", "Org", "PhysPersons", "HBTaxInsp"})
             check(buildTable(sources / "db" / (std::string(table) + ".fields"), std::nullopt,
                              data / (std::string(table) + ".dbf"), clock));

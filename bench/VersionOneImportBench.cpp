@@ -67,7 +67,7 @@ struct Folders {
     {
         fs::create_directories(data);
         fs::create_directories(old);
-        const fs::path sources = fs::path(__FILE__).parent_path().parent_path() / "data" / "db";
+        const fs::path sources = fs::path(ZVIT_BENCH_DATA_DIR) / "db";
         for (const char* table : {"Card", "EmptyDoc", "Org", "PhysPersons", "HBTaxInsp"}) {
             const fs::path fields = sources / (std::string(table) + ".fields");
             check(buildTable(fields, std::nullopt, data / (std::string(table) + ".dbf"), clock));

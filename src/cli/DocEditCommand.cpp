@@ -131,8 +131,10 @@ int runDocEdit(CliContext& context, const CliArgs& args)
     auto docId = parseWholeNumber(words[1], kDocIdArg);
     if (!docId)
         return context.fail(docId.error().message);
+    // The check and the selection only read the rows.
+    const bool reads = word == "check" || word == "select";
     OpenedDocument doc(context);
-    if (auto s = doc.open(*docId); !s)
+    if (auto s = doc.open(*docId, reads ? OpenedDocument::Use::Read : OpenedDocument::Use::Change); !s)
         return context.fail(s.error().message);
     if (word == "check")
         return check(context, doc);

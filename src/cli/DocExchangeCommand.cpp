@@ -31,7 +31,7 @@ int exportDocument(CliContext& context, const CliArgs& args)
         return context.fail("теки " + folder.string() + " немає");
 
     OpenedDocument doc(context);
-    if (auto s = doc.open(static_cast<int>(*docId)); !s)
+    if (auto s = doc.open(static_cast<int>(*docId), OpenedDocument::Use::Read); !s)
         return context.fail(s.error().message);
     DbfCursor inspections;
     TaxInspTexts texts(context.database, context.folder.dataFolder(), inspections);
@@ -75,7 +75,7 @@ int writeDocumentPackage(CliContext& context, const CliArgs& args)
         return context.fail("теки " + folder.string() + " немає");
 
     OpenedDocument doc(context);
-    if (auto s = doc.open(static_cast<int>(*docId)); !s)
+    if (auto s = doc.open(static_cast<int>(*docId), OpenedDocument::Use::Read); !s)
         return context.fail(s.error().message);
     const PackageRequest request{static_cast<int>(*docId), fs::absolute(folder), context.clock.now().date};
     const auto file = writePackage(doc.org(), doc.card(), doc.rows(), request, context.prompter);

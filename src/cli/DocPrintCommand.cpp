@@ -73,14 +73,13 @@ int runDocPrint(CliContext& context, const CliArgs& args)
 #endif
 
     OpenedDocument doc(context);
-    if (auto s = doc.open(parsed->docId); !s)
+    if (auto s = doc.open(parsed->docId, OpenedDocument::Use::Read); !s)
         return context.fail(s.error().message);
     PrintPreparationRequest request;
     request.docId = parsed->docId;
     request.dataFolder = context.folder.dataFolder();
-    request.rowsFile = doc.rowsFile();
+    request.rowsTable = doc.rows().sharedTable();
     request.templateFile = context.folder.reportTemplate();
-    // The print cursor goes before the document, whose end takes the loose rows file away.
     DbfCursor printRows;
     auto layout = openPrintSources(context.database, printRows, request, nullptr, context.prompter);
     if (!layout)

@@ -6,6 +6,7 @@
 #include "OpenedDocument.h"
 #include "documents/HeaderRefresh.h"
 #include "org/TaxInspTexts.h"
+#include "store/TableCsv.h"
 
 #include <map>
 
@@ -15,18 +16,7 @@ namespace {
 
 int printRows(CliContext& context, OpenedDocument& doc)
 {
-    DbfCursor& rows = doc.rows();
-    const auto& fields = rows.fields();
-    for (std::size_t f = 0; f < fields.size(); ++f)
-        context.out << (f ? "," : "") << fields[f].name;
-    context.out << "\n";
-    const int count = rows.recordCount();
-    for (int i = 0; i < count; ++i) {
-        const RecordView row = rows.recordAt(i);
-        for (std::size_t f = 0; f < fields.size(); ++f)
-            context.out << (f ? "," : "") << csvValue(row.display(static_cast<int>(f)));
-        context.out << "\n";
-    }
+    writeTableCsv(doc.rows(), context.out);
     return 0;
 }
 
@@ -157,7 +147,9 @@ int runDocRows(CliContext& context, const CliArgs& args)
         row = *number;
     }
     OpenedDocument doc(context);
-    if (auto s = doc.open(static_cast<int>(*docId)); !s)
+    if (auto s = doc.open(static_cast<int>(*docId), word == "rows" ? OpenedDocument::Use::Read
+                                                                      : OpenedDocument::Use::Change);
+        !s)
         return context.fail(s.error().message);
     if (word == "rows")
         return printRows(context, doc);

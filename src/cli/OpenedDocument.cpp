@@ -20,7 +20,7 @@ OpenedDocument::~OpenedDocument()
         (void)removeFileIfExists(m_rowsFile);
 }
 
-Status OpenedDocument::open(int docId)
+Status OpenedDocument::open(int docId, Use use)
 {
     const fs::path data = m_context.folder.dataFolder();
     auto card = DbfCursor::open(m_context.database, data, "Card.dbf");
@@ -30,13 +30,20 @@ Status OpenedDocument::open(int docId)
     if (!m_card.locate("DOCID", static_cast<long long>(docId)))
         return makeError(ErrorCode::NotFound, "Документ " + std::to_string(docId) + " не знайдено в реєстрі");
     m_docId = docId;
-    m_rowsFile = temporarySibling(m_files.rowsFile(docId));
-    if (auto s = m_files.takeOutTo(docId, m_rowsFile); !s)
-        return s;
-    auto rows = DbfCursor::open(m_context.database, data, m_rowsFile.filename().string());
-    if (!rows)
-        return rows.error();
-    m_rows = std::move(*rows);
+    if (use == Use::Read) {
+        auto table = m_files.readRows(docId);
+        if (!table)
+            return table.error();
+        m_rows = DbfCursor(std::move(*table));
+    } else {
+        m_rowsFile = temporarySibling(m_files.rowsFile(docId));
+        if (auto s = m_files.takeOutTo(docId, m_rowsFile); !s)
+            return s;
+        auto rows = DbfCursor::open(m_context.database, data, m_rowsFile.filename().string());
+        if (!rows)
+            return rows.error();
+        m_rows = std::move(*rows);
+    }
     if (auto mended = mendRegistryTotals(m_card, m_rows.table(), docId, data); !mended)
         return mended.error();
     auto org = DbfCursor::open(m_context.database, data, "Org.dbf");
@@ -80,6 +87,8 @@ Result<const BenefitPairs*> OpenedDocument::benefitPairs()
 
 Status OpenedDocument::save()
 {
+    if (m_rowsFile.empty())
+        return makeError(ErrorCode::Invalid, "Документ відкрито лише для читання; його не збережено");
     SaveRequest request;
     request.docId = m_docId;
     request.header = m_header;

@@ -15,7 +15,8 @@ namespace zvit {
 // An open document of the command line, as the main window opens one: its registry
 // record, its rows taken out of the archive, its header and row reactions. The rows are
 // taken out into a file of its own under a temporary name, never into the loose rows file
-// a window may have open, and that file is removed again when the object goes. Opening
+// a window may have open, and that file is removed again when the object goes; a command
+// that only reads the rows reads them into memory instead. Opening
 // mends registry totals that do not match the rows.
 class OpenedDocument {
 public:
@@ -24,12 +25,15 @@ public:
     OpenedDocument(const OpenedDocument&) = delete;
     OpenedDocument& operator=(const OpenedDocument&) = delete;
 
-    Status open(int docId);
+    // What the command does with the rows: a reading command gets them straight out of the
+    // archive into memory, with no file taken out; one that changes them gets a file to save.
+    enum class Use { Change, Read };
+    Status open(int docId, Use use = Use::Change);
     // Saves as a save without a question does, closing the document.
     Status save();
 
     int docId() const { return m_docId; }
-    // The file the rows were taken out into.
+    // The file the rows were taken out into; empty when they were read into memory.
     const fs::path& rowsFile() const { return m_rowsFile; }
     DbfCursor& rows() { return m_rows; }
     DbfCursor& card() { return m_card; }

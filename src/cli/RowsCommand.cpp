@@ -5,6 +5,7 @@
 #include "editing/RowReactions.h"
 #include "org/PersonNames.h"
 #include "store/DbfCursor.h"
+#include "store/TableCsv.h"
 
 #include <optional>
 
@@ -24,17 +25,7 @@ int show(CliContext& context, const std::string& file)
     auto rows = openRows(context, file, true);
     if (!rows)
         return context.fail(rows.error().message);
-    const auto& fields = rows->fields();
-    for (std::size_t f = 0; f < fields.size(); ++f)
-        context.out << (f ? "," : "") << fields[f].name;
-    context.out << "\n";
-    const int count = rows->recordCount();
-    for (int i = 0; i < count; ++i) {
-        const RecordView row = rows->recordAt(i);
-        for (std::size_t f = 0; f < fields.size(); ++f)
-            context.out << (f ? "," : "") << csvValue(row.display(static_cast<int>(f)));
-        context.out << "\n";
-    }
+    writeTableCsv(*rows, context.out);
     return 0;
 }
 

@@ -168,11 +168,19 @@ std::string cp1251ToUtf8(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size() * 2);
+    appendCp1251AsUtf8(out, bytes);
+    return out;
+}
+
+void appendCp1251AsUtf8(std::string& out, std::string_view bytes)
+{
     for (char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        appendUtf8(out, b < 0x80 ? b : kCp1251High[b - 0x80]);
+        if (b < 0x80)
+            out += c;
+        else
+            appendUtf8(out, kCp1251High[b - 0x80]);
     }
-    return out;
 }
 
 std::string utf8ToCp1251(std::string_view utf8)

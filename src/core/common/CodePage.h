@@ -8,6 +8,8 @@ namespace zvit {
 // Windows-1251 is the code page of every text on disk; the windows and the command
 // line speak UTF-8. Characters that Windows-1251 lacks become '?'.
 std::string cp1251ToUtf8(std::string_view bytes);
+// The same appended to `out`, without a string of its own.
+void appendCp1251AsUtf8(std::string& out, std::string_view bytes);
 std::string utf8ToCp1251(std::string_view utf8);
 // True when every character of the UTF-8 text has a Windows-1251 byte.
 bool fitsCp1251(std::string_view utf8);

@@ -3,6 +3,7 @@
 #include "app/SettingKeys.h"
 #include "documents/DocumentVersions.h"
 #include "store/Archive.h"
+#include "store/DbfTable.h"
 #include "store/FolderLock.h"
 
 #include <algorithm>
@@ -182,6 +183,22 @@ Status RowsFiles::takeOutTo(int docId, const fs::path& file)
         return makeError(ErrorCode::NotFound,
                          "Не знайдено файл DB\\" + std::to_string(docId) + ".dbf, що містить дані документа");
     return {};
+}
+
+Result<std::shared_ptr<DbfTable>> RowsFiles::readRows(int docId)
+{
+    Archive archive(archivePath(), m_clock);
+    ArchiveEntry entry;
+    auto table = archive.readTable(entryName(docId), m_clock, &entry);
+    if (!table) {
+        if (table.error().code != ErrorCode::NotFound)
+            return table.error();
+        m_seen[docId] = std::nullopt;
+        return makeError(ErrorCode::NotFound,
+                         "Не знайдено файл DB\\" + std::to_string(docId) + ".dbf, що містить дані документа");
+    }
+    m_seen[docId] = entry;
+    return std::shared_ptr<DbfTable>(std::move(*table));
 }
 
 Status RowsFiles::ExtractRowsFile(int docId)

@@ -8,11 +8,14 @@
 #include "store/ArchiveEntry.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace zvit {
+
+class DbfTable;
 
 // The rows files of documents: the loose table "<DOCID>.dbf" in the data folder while a
 // document is open or being written, and its entry of the same name in the archive
@@ -56,6 +59,11 @@ public:
     Status takeOut(int docId);
     // The same into a file of the caller's (a rows file of its own that no one else opens).
     Status takeOutTo(int docId, const fs::path& file);
+    // The current entry read straight into a table in memory, for operations that only read
+    // the rows (listing, export, the check, printing): no loose file is written. Takes the
+    // folder's lock shared while it reads. Without an entry: ErrorCode::NotFound with the
+    // message the user is shown, as takeOut gives.
+    Result<std::shared_ptr<DbfTable>> readRows(int docId);
     // Deletes the current entry; the document's versions stay. A missing entry is no error.
     Status RemoveRowsFile(int docId);
     // Deletes the current entry and every kept version of the document in one commit, so

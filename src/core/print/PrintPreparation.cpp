@@ -31,14 +31,19 @@ std::optional<ReportLayout> openPrintSources(Database& database, DbfCursor& prin
         return std::nullopt;
 
     printRows.close();
-    const fs::path rowsFile =
-        request.rowsFile.empty() ? request.dataFolder / (std::to_string(request.docId) + ".dbf") : request.rowsFile;
-    auto opened = DbfCursor::open(database, rowsFile.parent_path(), rowsFile.filename().string());
-    if (!opened) {
-        prompter.inform(Message::error(opened.error().message));
-        return std::nullopt;
+    if (request.rowsTable) {
+        printRows = DbfCursor(request.rowsTable);
+    } else {
+        const fs::path rowsFile = request.rowsFile.empty()
+                                      ? request.dataFolder / (std::to_string(request.docId) + ".dbf")
+                                      : request.rowsFile;
+        auto opened = DbfCursor::open(database, rowsFile.parent_path(), rowsFile.filename().string());
+        if (!opened) {
+            prompter.inform(Message::error(opened.error().message));
+            return std::nullopt;
+        }
+        printRows = std::move(*opened);
     }
-    printRows = std::move(*opened);
 
     auto layout = layout_file::read(request.templateFile);
     if (!layout) {

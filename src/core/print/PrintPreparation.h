@@ -6,8 +6,10 @@
 #include "print/FormPages.h"
 #include "print/PrintFields.h"
 #include "print/ReportLayout.h"
+#include "store/DbfTable.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +36,7 @@ struct PrintPreparationRequest {
     int docId = 0;
     fs::path dataFolder;     // where the open document's rows file lies
     fs::path rowsFile;       // the rows file when not <DOCID>.dbf in the data folder
+    std::shared_ptr<DbfTable> rowsTable;  // the rows already read into memory: no file is opened
     fs::path templateFile;   // TMPL/J0500103.frf in the program folder
     bool modified = false;   // the open document has unsaved changes
     std::string headerDate;  // the header's submission date box, the dialog's first date

@@ -1,5 +1,6 @@
 #include "store/Archive.h"
 
+#include "store/DbfTable.h"
 #include "store/FolderLock.h"
 
 #include <cerrno>
@@ -188,58 +189,108 @@ Result<std::vector<ArchiveEntry>> Archive::list() const
     return entries;
 }
 
-Status Archive::extract(std::string_view entryName, const fs::path& to, ArchiveEntry* found) const
+namespace {
+
+struct CloseEntry {
+    void operator()(zip_file_t* entry) const { zip_fclose(entry); }
+};
+
+// One entry opened for reading, with the archive it belongs to.
+struct OpenedEntry {
+    ZipHandle archive;
+    std::unique_ptr<zip_file_t, CloseEntry> file;
+    ArchiveEntry entry;
+};
+
+Result<OpenedEntry> openEntry(const fs::path& path, const std::string& name)
 {
-    const std::string name(entryName);
     const auto missing = [&] {
-        return makeError(ErrorCode::NotFound, "В архіві " + displayPath(m_path) + " немає запису " + name + ".");
+        return makeError(ErrorCode::NotFound, "В архіві " + displayPath(path) + " немає запису " + name + ".");
     };
-    auto lock = FolderLock::shared(m_path.parent_path());
-    if (!lock)
-        return lock.error();
-    auto opened = openArchive(m_path, ZIP_RDONLY | ZIP_CHECKCONS);
+    auto opened = openArchive(path, ZIP_RDONLY | ZIP_CHECKCONS);
     if (!opened)
         return opened.error().code == ErrorCode::NotFound ? missing() : opened.error();
-    zip_t* archive = opened->get();
-
+    OpenedEntry result;
+    result.archive = std::move(*opened);
+    zip_t* archive = result.archive.get();
     const zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
     if (index < 0)
         return missing();
-    if (found) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0)
-            return damaged(m_path);
-        *found = ArchiveEntry{st.name, archiveTime(st.mtime), st.size, st.comp_size, st.crc};
-    }
-    zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
-    if (!entry) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0)
+        return damaged(path);
+    result.entry = ArchiveEntry{st.name, archiveTime(st.mtime), st.size, st.comp_size, st.crc};
+    result.file.reset(zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0));
+    if (!result.file) {
         const int code = zip_error_code_zip(zip_get_error(archive));
         if (code == ZIP_ER_COMPNOTSUPP || code == ZIP_ER_ENCRNOTSUPP)
-            return makeError(ErrorCode::Unsupported, "Запис " + name + " архіву " + displayPath(m_path) +
+            return makeError(ErrorCode::Unsupported, "Запис " + name + " архіву " + displayPath(path) +
                                                          " стиснено або зашифровано непідтримуваним способом.");
-        return damaged(m_path);
+        return damaged(path);
     }
+    return result;
+}
 
+// The entry's next bytes; libzip checks the CRC-32 when the last byte has been read.
+Result<std::size_t> readEntry(OpenedEntry& opened, const fs::path& path, char* into, std::size_t size)
+{
+    const zip_int64_t n = zip_fread(opened.file.get(), into, size);
+    if (n < 0)
+        return makeError(ErrorCode::Damaged,
+                         "Запис " + opened.entry.name + " архіву " + displayPath(path) + " пошкоджено.");
+    return static_cast<std::size_t>(n);
+}
+
+}  // namespace
+
+Status Archive::extract(std::string_view entryName, const fs::path& to, ArchiveEntry* found) const
+{
+    auto lock = FolderLock::shared(m_path.parent_path());
+    if (!lock)
+        return lock.error();
+    auto opened = openEntry(m_path, std::string(entryName));
+    if (!opened)
+        return opened.error();
+    if (found)
+        *found = opened->entry;
     Status written = writeFileAtomically(to, [&](std::FILE* out) -> Status {
         char buffer[65536];
         for (;;) {
-            // libzip checks the CRC-32 when the last byte has been read.
-            const zip_int64_t n = zip_fread(entry, buffer, sizeof buffer);
-            if (n < 0)
-                return makeError(ErrorCode::Damaged,
-                                 "Запис " + name + " архіву " + displayPath(m_path) + " пошкоджено.");
-            if (n == 0)
+            const auto n = readEntry(*opened, m_path, buffer, sizeof buffer);
+            if (!n)
+                return n.error();
+            if (*n == 0)
                 return {};
-            if (std::fwrite(buffer, 1, static_cast<std::size_t>(n), out) != static_cast<std::size_t>(n))
+            if (std::fwrite(buffer, 1, *n, out) != *n)
                 return ioError(errno, "Помилка запису файлу", to);
         }
     });
-    zip_fclose(entry);
     // NotFound is kept for a missing entry; a target that cannot be created is another failure.
     if (!written && written.error().code == ErrorCode::NotFound)
         return makeError(ErrorCode::Io, "Не вдалося створити файл " + displayPath(to) + ".");
     return written;
+}
+
+Result<std::unique_ptr<DbfTable>> Archive::readTable(std::string_view entryName, const Clock& clock,
+                                                     ArchiveEntry* found) const
+{
+    auto lock = FolderLock::shared(m_path.parent_path());
+    if (!lock)
+        return lock.error();
+    auto opened = openEntry(m_path, std::string(entryName));
+    if (!opened)
+        return opened.error();
+    if (found)
+        *found = opened->entry;
+    // Deflate packs at most about a thousand to one: a directory that claims more is damaged,
+    // and the record block is never made to the size such a claim asks for.
+    if (opened->entry.size > opened->entry.compressedSize * 1100 + 4096)
+        return damaged(m_path);
+    const DbfTable::ByteSource source = [&](char* into, std::size_t size) {
+        return readEntry(*opened, m_path, into, size);
+    };
+    return DbfTable::inMemory(source, opened->entry.size, opened->entry.name, clock);
 }
 
 Status Archive::edit(const Changes& changes)

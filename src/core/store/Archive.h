@@ -7,12 +7,15 @@
 #include "store/ArchiveEntry.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace zvit {
+
+class DbfTable;
 
 // The document archive 1DFData: a standard zip file with deflated entries and no folders.
 // Each call opens the file, works and closes it; nothing is held between calls.
@@ -36,6 +39,12 @@ public:
     // Writes the entry's contents to the target whole or not at all, replacing a file there.
     // When asked, what the archive's directory says of the entry goes to `entry`.
     Status extract(std::string_view entryName, const fs::path& to, ArchiveEntry* entry = nullptr) const;
+
+    // Reads a table entry (a rows file) straight into a table in memory, without a file of
+    // its own on the way: for reading only, since its writes stay in memory. The table is
+    // named as the entry. A damaged entry or table gives ErrorCode::Damaged.
+    Result<std::unique_ptr<DbfTable>> readTable(std::string_view entryName, const Clock& clock,
+                                                ArchiveEntry* entry = nullptr) const;
 
     // Several changes committed together: all of them, or, when the function returns an
     // error or the commit fails, none. The function's error is returned as it is.

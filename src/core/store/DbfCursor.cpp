@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 
 namespace zvit {
 
@@ -97,15 +98,38 @@ void DbfCursor::refreshIndex()
     const bool stale = m_indexedShape != m_table->shapeSerial() || m_indexFilterOn != filterOn ||
                        (filterOn && m_indexedChange != m_table->changeSerial()) ||
                        m_indexedCount > m_table->physicalCount();
-    std::uint32_t from = m_indexedCount + 1;
-    if (stale) {
-        m_visible.clear();
-        from = 1;
-    }
+    const std::uint32_t from = stale ? 1 : m_indexedCount + 1;
     const std::uint32_t count = m_table->physicalCount();
-    for (std::uint32_t r = from; r <= count; ++r) {
-        if (visible(r))
-            m_visible.push_back(r);
+    if (stale)
+        m_visible.clear();
+    if (from <= count) {
+        // The new records' deletion marks, one stride apart in the table's block.
+        const std::string_view block = m_table->recordBlock();
+        const std::size_t size = m_table->recordSize();
+        const char* mark = block.data() + static_cast<std::size_t>(from - 1) * size;
+        const std::size_t before = m_visible.size();
+        if (!filterOn) {
+            // Nothing deleted among them (the common case): the plain range, written at once.
+            std::uint32_t deleted = 0;
+            for (const char* p = mark; p < block.data() + static_cast<std::size_t>(count) * size; p += size)
+                deleted += *p == '*';
+            if (deleted == 0) {
+                m_visible.resize(before + (count - from + 1));
+                std::iota(m_visible.begin() + static_cast<std::ptrdiff_t>(before), m_visible.end(), from);
+            } else {
+                m_visible.reserve(before + (count - from + 1 - deleted));
+                for (std::uint32_t r = from; r <= count; ++r, mark += size) {
+                    if (*mark != '*')
+                        m_visible.push_back(r);
+                }
+            }
+        } else {
+            m_visible.reserve(before + (count - from + 1));
+            for (std::uint32_t r = from; r <= count; ++r, mark += size) {
+                if (*mark != '*' && m_compiled.matches(std::string_view(mark, size)))
+                    m_visible.push_back(r);
+            }
+        }
     }
     m_indexedCount = count;
     m_indexedShape = m_table->shapeSerial();

@@ -208,6 +208,75 @@ Result<std::unique_ptr<DbfTable>> DbfTable::inMemory(std::string_view fileBytes,
     return table;
 }
 
+namespace {
+
+// Fills `size` bytes from the source unless it ends first; gives how many were filled.
+Result<std::size_t> readFully(const DbfTable::ByteSource& read, char* into, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        auto n = read(into + done, size - done);
+        if (!n)
+            return n.error();
+        if (*n == 0)
+            break;
+        done += *n;
+    }
+    return done;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<DbfTable>> DbfTable::inMemory(const ByteSource& read, std::uint64_t fileSize,
+                                                     const std::string& name, const Clock& clock)
+{
+    const auto truncated = [&] {
+        return makeError(ErrorCode::Damaged, "Файл " + name + " пошкоджено: таблицю обрізано під час читання");
+    };
+    // The fixed part first, for the header's size; then the rest of the header.
+    constexpr std::size_t kFixedPart = 32;
+    std::string headerBytes(kFixedPart, '\0');
+    auto got = readFully(read, headerBytes.data(), kFixedPart);
+    if (!got)
+        return got.error();
+    headerBytes.resize(*got);
+    if (headerBytes.size() == kFixedPart) {
+        const std::size_t headerSize = static_cast<unsigned char>(headerBytes[8]) |
+                                       static_cast<std::size_t>(static_cast<unsigned char>(headerBytes[9])) << 8;
+        if (headerSize > kFixedPart && headerSize <= fileSize) {
+            headerBytes.resize(headerSize);
+            got = readFully(read, headerBytes.data() + kFixedPart, headerSize - kFixedPart);
+            if (!got)
+                return got.error();
+            headerBytes.resize(kFixedPart + *got);
+        }
+    }
+    auto header = parseDbfHeader(headerBytes, fileSize, name);
+    if (!header)
+        return header.error();
+    std::unique_ptr<DbfTable> table(new DbfTable(name, OpenOptions{}, clock));
+    table->m_header = std::move(*header);
+    table->m_headerBytes = headerBytes.substr(0, table->m_header.headerSize);
+    const std::size_t recordsSize = static_cast<std::size_t>(table->m_header.recordCount) * table->m_header.recordSize;
+    table->m_records.resize(recordsSize);
+    got = readFully(read, table->m_records.data(), recordsSize);
+    if (!got)
+        return got.error();
+    if (*got != recordsSize)
+        return truncated();
+    char rest[512];
+    for (;;) {
+        got = read(rest, sizeof rest);
+        if (!got)
+            return got.error();
+        if (*got == 0)
+            break;
+    }
+    for (const DbfField& f : table->m_header.fields)
+        table->m_upperNames.push_back(upperCp1251(f.name));
+    return table;
+}
+
 std::string DbfTable::fileImage() const
 {
     std::string image = m_headerBytes;

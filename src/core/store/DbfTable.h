@@ -7,6 +7,7 @@
 #include "store/RecordBuffer.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,14 @@ public:
     // what messages call it. The same checks as open() apply to the bytes.
     static Result<std::unique_ptr<DbfTable>> inMemory(std::string_view fileBytes, const std::string& name,
                                                       const Clock& clock);
+    // The same from a stream of a table file's bytes (an archive entry as it is inflated):
+    // the records go straight into their block, with no copy of the whole file before.
+    // `read` fills up to `size` bytes and gives how many it filled, 0 only at the end;
+    // `fileSize` is the whole file's size. Whatever follows the records is read too and
+    // dropped, so that a source that checks its bytes at the end (a CRC) gets to check them.
+    using ByteSource = std::function<Result<std::size_t>(char* into, std::size_t size)>;
+    static Result<std::unique_ptr<DbfTable>> inMemory(const ByteSource& read, std::uint64_t fileSize,
+                                                      const std::string& name, const Clock& clock);
     // The table as a file holds it: the header with the record count and today's date, the
     // records, the end-of-file mark.
     std::string fileImage() const;
@@ -59,6 +68,8 @@ public:
     // The stored bytes of a record, deletion mark first.
     std::string_view record(std::uint32_t recNo) const;
     bool isDeleted(std::uint32_t recNo) const { return record(recNo)[0] == '*'; }
+    // Every record's bytes, one after another (physicalCount() * recordSize()).
+    std::string_view recordBlock() const { return m_records.view(); }
 
     Status writeRecord(std::uint32_t recNo, std::string_view bytes);
     Result<std::uint32_t> appendRecord(std::string_view bytes);

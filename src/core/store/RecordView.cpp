@@ -18,9 +18,15 @@ int RecordView::findField(std::string_view name) const
 {
     if (!m_fields)
         return -1;
-    const std::string wanted = upperCp1251(name);
+    // Letter by letter, folded as they are compared: no folded copies of the names.
     for (std::size_t i = 0; i < m_fields->size(); ++i) {
-        if (upperCp1251((*m_fields)[i].name) == wanted)
+        const std::string& have = (*m_fields)[i].name;
+        if (have.size() != name.size())
+            continue;
+        std::size_t k = 0;
+        while (k < name.size() && upperCp1251(have[k]) == upperCp1251(name[k]))
+            ++k;
+        if (k == name.size())
             return static_cast<int>(i);
     }
     return -1;
