@@ -19,7 +19,7 @@ bool pythonHas(const char* module)
     return runCommand(std::string(ZVIT_PYTHON) + " -c " + shellQuote(std::string("import ") + module)) == 0;
 }
 
-// Writes a foreign table with Python's dbf: the field specification, the code page and
+// Writes a foreign table with Python's dbf: the field list, the code page and
 // the records as Python tuples, one a line; records listed in `deleted` (0-based) are
 // marked deleted.
 void writeForeignTable(const fs::path& file, const std::string& fields, const std::string& codePage,

@@ -433,8 +433,8 @@ TEST_F(VersionOneImportTest, DamagedOrForeignDataIsRefusedNamingTheFile)
         {"inspections without a field",
          [](VersionOneImportTest&, const fs::path& f) {
              fs::remove(f / "HBTaxInsp.dbf");
-             const auto specs = parseFieldList(withField(fieldListOf("HBTaxInsp"), "C_STI", ""), "HBTaxInsp");
-             ASSERT_TRUE(DbfTable::create(f / "HBTaxInsp.dbf", *specs).ok());
+             const auto fieldList = parseFieldList(withField(fieldListOf("HBTaxInsp"), "C_STI", ""), "HBTaxInsp");
+             ASSERT_TRUE(DbfTable::create(f / "HBTaxInsp.dbf", *fieldList).ok());
          },
          "HBTaxInsp.dbf", "немає поля C_STI"},
         {"rows without CARDID",

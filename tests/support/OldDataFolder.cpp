@@ -101,10 +101,10 @@ Status writeOldDataFolder(Database& database, const Clock& clock, const fs::path
     }
     const std::string list =
         rowsFields.empty() ? withField(fieldListOf("EmptyDoc"), "PERSNAME", "PERSNAME C 61") : rowsFields;
-    const auto specs = parseFieldList(list, "1DFData.fields");
-    if (!specs)
-        return specs.error();
-    if (auto s = DbfTable::create(folder / "1DFData.dbf", *specs); !s)
+    const auto fieldList = parseFieldList(list, "1DFData.fields");
+    if (!fieldList)
+        return fieldList.error();
+    if (auto s = DbfTable::create(folder / "1DFData.dbf", *fieldList); !s)
         return s;
 
     for (const long long id : {5, 3, 8}) {
