@@ -23,7 +23,7 @@ export CCACHE_BASEDIR := $(abspath $(CURDIR)/..)
 export CCACHE_NOHASHDIR := 1
 endif
 
-.PHONY: all deps configure build run test bench fuzz sanitize screenshots format clean
+.PHONY: all deps configure build run test bench bench-memory fuzz sanitize screenshots format clean
 
 all: build
 
@@ -59,6 +59,17 @@ bench: deps
 	cmake --build build-bench -j $(JOBS) --target zvit_bench
 	python3 bench/run_benchmarks.py build-bench/bench/zvit_bench --repetitions $(BENCH_REPETITIONS) \
 		--filter '$(BENCH_FILTER)' --json build-bench/bench-results.json
+
+# The peak memory of every command that works on a document, on a document of 99,990 rows:
+# the command line built Release with its PDF (build-memory: the command line and the
+# data tool only), a program folder filled through it, each command run on a copy.
+# MEMORY_ARGS passes options to the script (--only REGEX, --repeat N, --no-pdf).
+MEMORY_ARGS ?=
+bench-memory: deps
+	cmake -S . -B build-memory -DCMAKE_BUILD_TYPE=Release -DZVIT_BUILD_TESTS=OFF -DZVIT_BUILD_BENCH=OFF $(CMAKE_LAUNCHER)
+	cmake --build build-memory -j $(JOBS) --target zvit1df-cli zvit1df-mkdata
+	python3 bench/measure_memory.py build-memory/bin/zvit1df-cli build-memory/tools/zvit1df-mkdata data \
+		--json build-bench/memory-results.json $(MEMORY_ARGS)
 
 # Pictures of the windows for the README, drawn by the offscreen platform: a program folder
 # filled by the command line (a document of thirty rows, its registry, the persons), then drawn.
@@ -97,4 +108,4 @@ format:
 	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) build-bench build-fuzz build-asan
+	rm -rf $(BUILD_DIR) build-bench build-memory build-fuzz build-asan
