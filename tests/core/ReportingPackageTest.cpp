@@ -3,6 +3,7 @@
 #include "exchange/ReportingPackage.h"
 #include "common/CodePage.h"
 #include "common/ScriptedPrompter.h"
+#include "exchange/PackageBlockWriter.h"
 #include "exchange/PackageChunks.h"
 #include "exchange/PackagePlace.h"
 #include "store/Database.h"
@@ -344,6 +345,40 @@ TEST(PackageChunks, AChunkIsStoredWhenDeflatingWouldNotShortenIt)
     }
     EXPECT_EQ(lengths.size(), 3u);
     EXPECT_TRUE(package_chunks::packBlock("").empty());
+}
+
+// The block made as its data comes is the block of all the data at once, whatever pieces
+// the data comes in: chunks cut across pieces, pieces ending on a chunk's edge, a stored
+// (incompressible) chunk among deflated ones.
+TEST(PackageChunks, TheBlockMadeInPiecesIsTheBlockOfTheWholeData)
+{
+    std::mt19937 random(11);
+    std::string data;
+    for (int i = 0; data.size() < 3 * package_chunks::kChunkSize + 1234; ++i)
+        data += "rec " + std::to_string(i) + " 1234567890 " + std::to_string(random() % 100000) + ".00;";
+    std::string noise(package_chunks::kChunkSize, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    data.insert(package_chunks::kChunkSize, noise);
+
+    const std::size_t chunk = package_chunks::kChunkSize;
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, chunk - 1, chunk, chunk + 1,
+                                    data.size(), data.size() + 1}) {
+        SCOPED_TRACE("pieces of " + std::to_string(piece));
+        PackageBlockWriter writer;
+        for (std::size_t at = 0; at < data.size(); at += piece)
+            writer.append(std::string_view(data).substr(at, piece));
+        EXPECT_EQ(writer.finish(), package_chunks::packBlock(data));
+    }
+    // Data that fills its chunks exactly, nothing, and a writer used again after finish().
+    PackageBlockWriter writer;
+    writer.append(std::string_view(data).substr(0, 2 * chunk));
+    EXPECT_EQ(writer.finish(), package_chunks::packBlock(std::string_view(data).substr(0, 2 * chunk)));
+    EXPECT_TRUE(writer.finish().empty());
+    writer.append("");
+    EXPECT_TRUE(writer.finish().empty());
+    writer.append("abc");
+    EXPECT_EQ(writer.finish(), package_chunks::packBlock("abc"));
 }
 
 TEST(PackagePlace, TheFolderIsTheVolumesPackageFolderOrADisketteRoot)

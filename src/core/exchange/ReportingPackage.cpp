@@ -2,6 +2,7 @@
 
 #include "common/CodePage.h"
 #include "common/Prompter.h"
+#include "exchange/PackageBlockWriter.h"
 #include "exchange/PackageChunks.h"
 #include "exchange/PackageRecords.h"
 #include "store/DbfCursor.h"
@@ -83,30 +84,35 @@ std::string descriptor(int docId, const DescriptorDates& dates, int rowCount)
     return d;
 }
 
-Result<std::string> documentData(const RecordView& card, DbfCursor& rows, int docId, const DescriptorDates& dates,
-                                 Prompter& prompter)
+// The document's block: the descriptor, the form's code, the registry record and every
+// row, packed chunk by chunk as the rows are read.
+Result<std::string> documentBlock(const RecordView& card, DbfCursor& rows, int docId, const DescriptorDates& dates,
+                                  Prompter& prompter)
 {
     const int count = rows.recordCount();
     if (count > kMostRows)
         return makeError(ErrorCode::Invalid, "Документ має " + std::to_string(count) +
                                                  " рядків, а пакет звітності вміщує не більше " +
                                                  std::to_string(kMostRows) + ".");
-    std::string data = descriptor(docId, dates, count);
-    data.append(kFormCode, sizeof kFormCode);
+    PackageBlockWriter block;
+    block.append(descriptor(docId, dates, count));
+    block.append(std::string_view(kFormCode, sizeof kFormCode));
     auto header = valueList(card);
     if (!header)
         return header.error();
-    data += recordPrefix(docId, 0, 0) + *header;
+    block.append(recordPrefix(docId, 0, 0));
+    block.append(*header);
 
     ProgressScope progress(prompter, "Формування пакету звітності...", count);
     for (int i = 0; i < count; ++i) {
         auto row = valueList(rows.recordAt(i));
         if (!row)
             return makeError(ErrorCode::Invalid, "Рядок " + std::to_string(i + 1) + ": " + row.error().message);
-        data += recordPrefix(docId, 1, i) + *row;
+        block.append(recordPrefix(docId, 1, i));
+        block.append(*row);
         progress.step(i + 1);
     }
-    return data;
+    return block.finish();
 }
 
 }  // namespace
@@ -145,17 +151,17 @@ Result<fs::path> writePackage(DbfCursor& organisation, DbfCursor& registry, DbfC
         return period.error();
     dates.period = *period;
 
-    auto document = documentData(card, rows, request.docId, dates, prompter);
+    auto document = documentBlock(card, rows, request.docId, dates, prompter);
     if (!document)
         return document.error();
     const std::string organisationBlock = package_chunks::packBlock(organisationData(org));
-    const std::string documentBlock = package_chunks::packBlock(*document);
 
     std::string file = packageHeader(org, *today, dates.period);
+    file.reserve(file.size() + organisationBlock.size() + document->size());
     putNumber(file, 11, static_cast<std::uint32_t>(organisationBlock.size()), 4);
-    putNumber(file, 15, static_cast<std::uint32_t>(documentBlock.size()), 4);
+    putNumber(file, 15, static_cast<std::uint32_t>(document->size()), 4);
     file += organisationBlock;
-    file += documentBlock;
+    file += *document;
     std::uint32_t checksum = 0;
     for (std::size_t i = kChecksumFrom; i < file.size(); ++i)
         checksum += static_cast<unsigned char>(file[i]);

@@ -1,5 +1,6 @@
 #include "store/Archive.h"
 
+#include "store/ArchiveFileSource.h"
 #include "store/DbfTable.h"
 #include "store/FolderLock.h"
 
@@ -10,7 +11,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
-#include <new>
 #include <optional>
 #include <sys/stat.h>
 #include <utility>
@@ -25,11 +25,6 @@ struct Discard {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
 using ZipHandle = std::unique_ptr<zip_t, Discard>;
-
-struct FreeSource {
-    void operator()(zip_source_t* source) const { zip_source_free(source); }
-};
-using SourceHandle = std::unique_ptr<zip_source_t, FreeSource>;
 
 Error damaged(const fs::path& path)
 {
@@ -109,27 +104,6 @@ void syncFolder(const fs::path& path)
         ::fsync(fd);
         ::close(fd);
     }
-}
-
-// The archive file in a block of malloc'd memory, with its size, for the library to own.
-Result<std::pair<void*, std::size_t>> readIntoBlock(const fs::path& path, std::size_t size)
-{
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in)
-        return readError(errno, "Не вдалося прочитати архів", path);
-    void* block = std::malloc(size > 0 ? size : 1);
-    if (!block) {
-        std::fclose(in);
-        throw std::bad_alloc();
-    }
-    const std::size_t read = std::fread(block, 1, size, in);
-    const bool failed = std::ferror(in) != 0 || read != size;
-    std::fclose(in);
-    if (failed) {
-        std::free(block);
-        return makeError(ErrorCode::Io, "Помилка читання архіву " + displayPath(path));
-    }
-    return std::pair<void*, std::size_t>(block, size);
 }
 
 Result<ZipHandle> openArchive(const fs::path& path, int flags)
@@ -309,25 +283,15 @@ Status Archive::edit(const Changes& changes)
     if (exists && info.st_size == 0)
         return damaged(m_path);
 
-    // libzip writes the new archive into memory; it goes to the disk under a temporary name
-    // of this program's, flushed and renamed over the old one, so a crash at any moment
-    // leaves the old archive or the new one and a leftover the program knows as its own.
-    // The library is given a block of its own: it frees the one it read from once the new
-    // archive is written, whoever asked it not to.
-    void* original = nullptr;
-    std::size_t originalSize = 0;
-    if (exists) {
-        auto read = readIntoBlock(m_path, static_cast<std::size_t>(info.st_size));
-        if (!read)
-            return read.error();
-        original = read->first;
-        originalSize = read->second;
-    }
+    // The old archive is read in place and the new one written straight into a temporary
+    // file of this program's, flushed and renamed over the old one at the commit, so a crash
+    // at any moment leaves the old archive or the new one and a leftover the program knows
+    // as its own; neither is ever held in memory whole.
+    ArchiveFileSource file(m_path);
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(original, originalSize, 1, &error);
+    zip_source_t* source = file.create(&error);
     if (!source) {
-        std::free(original);
         Error e = openError(&error, m_path);
         zip_error_fini(&error);
         return e;
@@ -341,9 +305,6 @@ Status Archive::edit(const Changes& changes)
     }
     zip_error_fini(&error);
     ZipHandle archive(opened);
-    // The written archive is read back from the source, which outlives the handle.
-    zip_source_keep(source);
-    const SourceHandle kept(source);
 
     ArchiveEdit edit(archive.get(), m_path, m_clock);
     Status made = changes(edit);
@@ -358,27 +319,8 @@ Status Archive::edit(const Changes& changes)
     if (zip_close(archive.get()) != 0)
         return commitError(zip_get_error(archive.get()), m_path);
     archive.release();
-    if (zip_source_is_deleted(source))
+    if (file.removed())
         return removeFileIfExists(m_path);
-
-    // Straight from the library's memory to the temporary file.
-    if (zip_source_open(source) != 0)
-        return commitError(zip_source_error(source), m_path);
-    Status written = writeFileAtomically(m_path, [&](std::FILE* out) -> Status {
-        char buffer[1 << 16];
-        for (;;) {
-            const zip_int64_t n = zip_source_read(source, buffer, sizeof buffer);
-            if (n < 0)
-                return commitError(zip_source_error(source), m_path);
-            if (n == 0)
-                return {};
-            if (std::fwrite(buffer, 1, static_cast<std::size_t>(n), out) != static_cast<std::size_t>(n))
-                return ioError(errno, "Не вдалося записати архів", m_path);
-        }
-    });
-    zip_source_close(source);
-    if (!written)
-        return written;
     if (exists)
         ::chmod(m_path.c_str(), info.st_mode & 07777);
     syncFolder(m_path);

@@ -1,9 +1,6 @@
 #include "store/ArchiveEdit.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <new>
 #include <ctime>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -122,18 +119,11 @@ Status ArchiveEdit::addContents(std::string contents, std::string_view entryName
         throw std::invalid_argument("compression level outside 1..9");
     if (entryName.empty())
         throw std::invalid_argument("empty archive entry name");
-    // libzip frees the block with free() once the commit has been written or discarded;
-    // it keeps no block for empty contents, so those get none.
-    void* block = nullptr;
-    if (!contents.empty()) {
-        block = std::malloc(contents.size());
-        if (!block)
-            throw std::bad_alloc();
-        std::memcpy(block, contents.data(), contents.size());
-    }
-    zip_source_t* source = zip_source_buffer(m_zip, block, contents.size(), block ? 1 : 0);
+    // The library reads the bytes where they are, and never frees them.
+    const std::string& kept = m_contents.emplace_back(std::move(contents));
+    zip_source_t* source = zip_source_buffer(m_zip, kept.data(), kept.size(), 0);
     if (!source) {
-        std::free(block);
+        m_contents.pop_back();
         return zipError("Не вдалося додати запис " + std::string(entryName) + " до архіву");
     }
     const auto index = place(source, entryName, level);

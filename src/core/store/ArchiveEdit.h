@@ -6,6 +6,7 @@
 #include "store/ArchiveEntry.h"
 
 #include <cstdint>
+#include <list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,7 +38,8 @@ public:
     // written, so it must still be there then.
     Status add(const fs::path& file, std::string_view entryName, int level);
     // Adds contents made in memory as the last entry, deflated at level 1..9 and dated now;
-    // an entry of that name goes. The archive keeps the bytes until the commit.
+    // an entry of that name goes. The bytes are kept here, without a copy, until the
+    // commit has been written.
     Status addContents(std::string contents, std::string_view entryName, int level);
     // What a rename does to the entry's date.
     enum class EntryDate { Now, Kept };
@@ -64,6 +66,9 @@ private:
     const fs::path& m_path;
     const Clock& m_clock;
     bool m_changed = false;
+    // The contents added from memory; the library reads them while the commit is written.
+    // A list, so that the bytes never move while the library holds their address.
+    std::list<std::string> m_contents;
 };
 
 } // namespace zvit
