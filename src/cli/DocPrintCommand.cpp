@@ -93,6 +93,10 @@ int runDocPrint(CliContext& context, const CliArgs& args)
     auto pages = prepareFormPages(std::move(*layout), doc.card(), parsed->docId, printRows, fields);
     if (!pages)
         return context.fail(pages.error().message);
+    // The pages hold their own copy of the rows: the table is let go before the output is made.
+    printRows.close();
+    doc.rows().close();
+    request.rowsTable.reset();
 
     Status written;
 #ifdef ZVIT_WITH_PDF
