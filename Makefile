@@ -6,12 +6,13 @@ JOBS ?= 2
 
 # Debian packages the build and the tests need (the Python modules are the
 # independent readers the tests check files with; Qt's translations give its standard
-# buttons and dialogs in Ukrainian; poppler-utils reads the PDFs back).
+# buttons and dialogs in Ukrainian; poppler-utils reads the PDFs back; GNU time measures
+# the commands' peak memory for make bench-memory).
 APT_PACKAGES := build-essential cmake pkg-config git \
 	qt6-base-dev libgl-dev \
 	zlib1g-dev libzip-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
-	python3 python3-dbfread python3-dbf unzip zip fonts-dejavu-core poppler-utils \
+	python3 python3-dbfread python3-dbf unzip zip fonts-dejavu-core poppler-utils time \
 	qt6-translations-l10n
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 

@@ -10,9 +10,11 @@ shipped field list) imported as document 1. An older program's folder with the s
 is made the same way for the import of version 1.x data. Every command that changes data
 runs on a fresh copy of the filled folder, so each one finds the same document.
 
-The peak is the child's own maximum resident set size (os.wait4, the kernel's ru_maxrss,
-what /usr/bin/time -v reports); each command runs REPEAT times and the largest peak
-counts.
+The peak is the command's maximum resident set size as GNU time reports it
+(/usr/bin/time -f %M, the kernel's ru_maxrss of the process time starts). The command is
+not started from this script directly: a process forked from Python and then replaced by
+the command keeps Python's own resident size as its high-water mark, some 13 MB that are
+not the command's. Each command runs REPEAT times and the largest peak counts.
 
 usage: measure_memory.py CLI MKDATA DATA_DIR [--work DIR] [--repeat N] [--only REGEX]
                          [--no-pdf] [--json FILE]
@@ -29,6 +31,7 @@ import tempfile
 import time
 import zipfile
 
+TIME = "/usr/bin/time"
 ROWS = 99990
 DOCID = 1
 # The reporting package counts its rows in 16 bits: it is measured on a second document
@@ -198,18 +201,18 @@ def commands(tax_file, old, loose, out, pdf):
     return listing
 
 
-def measure(command, stdout):
-    """Runs a command to its end; gives its exit code, peak resident set in bytes and wall
-    seconds."""
+def measure(command, stdout, work):
+    """Runs a command to its end under GNU time; gives its exit code, peak resident set in
+    bytes, wall seconds and standard error."""
+    report = os.path.join(work, "time-report")
     start = time.monotonic()
     with open(os.devnull, "rb") as stdin:
-        process = subprocess.Popen(command, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE)
-    # Read standard error while the command runs, then take its own resource use.
-    err = process.stderr.read()
-    process.stderr.close()
-    _, status, usage = os.wait4(process.pid, 0)
-    process.returncode = os.waitstatus_to_exitcode(status)
-    return process.returncode, usage.ru_maxrss * 1024, time.monotonic() - start, err.decode("utf-8", "replace")
+        done = subprocess.run([TIME, "-f", "%M", "-o", report, "--"] + command, stdin=stdin, stdout=stdout,
+                              stderr=subprocess.PIPE)
+    wall = time.monotonic() - start
+    with open(report) as f:
+        kilobytes = int(f.read().split()[-1])
+    return done.returncode, kilobytes * 1024, wall, done.stderr.decode("utf-8", "replace")
 
 
 def main():
@@ -224,6 +227,8 @@ def main():
     parser.add_argument("--json")
     args = parser.parse_args()
 
+    if not os.access(TIME, os.X_OK):
+        sys.exit("%s is missing: make deps installs it (the package time)" % TIME)
     cli = os.path.abspath(args.cli)
     work = args.work or tempfile.mkdtemp(prefix="zvit-memory-")
     work = os.path.abspath(work)
@@ -260,7 +265,7 @@ def main():
                     words = [os.path.join(work, "rows-run.dbf") if w == loose else w for w in words]
                 command = [cli] + (["--home", home] if label != "--help" else []) + words
                 with open(os.devnull, "wb") as devnull:
-                    code, rss, wall, err = measure(command, devnull)
+                    code, rss, wall, err = measure(command, devnull, work)
                 if code != 0:
                     raise RuntimeError("%s failed (%d):\n%s" % (" ".join(command), code, err))
                 peak = max(peak, rss)
