@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
+#include <QPageRanges>
 #include <QPrinter>
 #include <QtTest>
 
@@ -273,6 +274,42 @@ private slots:
         };
         prompter.expect(Message::error("Не вдалося надрукувати документ: принтер недоступний."));
         window.commands().action("ToolButton8")->trigger();
+        QVERIFY2(prompter.ok(), prompter.report().c_str());
+    }
+
+    // The window keeps its printer from one print to the next: each print dialog is offered
+    // this document's pages, and a range the document does not have prints nothing.
+    void printOffersTheDocumentsOwnPages()
+    {
+        ProgramFolder folder = folderWithDocument(50, {{"INPUT_DATE", "0"}});
+        ScriptedPrompter prompter;
+        MainWindow window(folder, m_clock, &prompter);
+        const fs::path pdf = outFolder() / "printed.pdf";
+        QString chosen;
+        QString offered;
+        window.confirmPrint = [&](QPrinter& printer) {
+            offered = printer.pageRanges().toString();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf.string()));
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setPageRanges(QPageRanges::fromString(chosen));
+            return true;
+        };
+        QVERIFY(window.openDocument(5));
+
+        chosen = QStringLiteral("2");
+        window.commands().action("N48")->trigger();
+        QCOMPARE(offered, QStringLiteral("1-2"));
+        QCOMPARE(pdfPages(pdf), 1);
+        QVERIFY(pdfText(pdf).find("Аркуш 2 з 2") != std::string::npos);
+
+        fs::remove(pdf);
+        chosen = QStringLiteral("3-4");
+        prompter.expect(
+            Message::error("Вибраних сторінок (3-4) у документі немає: сторінок у ньому 2. Нічого не надруковано."));
+        window.commands().action("N48")->trigger();
+        QCOMPARE(offered, QStringLiteral("1-2"));
+        QVERIFY(!fs::exists(pdf));
         QVERIFY2(prompter.ok(), prompter.report().c_str());
     }
 
