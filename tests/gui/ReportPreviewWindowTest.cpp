@@ -2,6 +2,7 @@
 // printing after the print dialog and "Зберегти у PDF".
 #include "PrintedFormFixture.h"
 
+#include "WindowControls.h"
 #include "common/ScriptedPrompter.h"
 #include "print/FormPages.h"
 #include "print/PageView.h"
@@ -23,13 +24,7 @@ namespace zvit {
 
 namespace {
 
-template <class T> T* control(const QObject& window, const char* name)
-{
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
+using test::control;
 
 // What pdfinfo says of a PDF: its page count, -1 when it cannot read it.
 int pdfPages(const fs::path& file)
