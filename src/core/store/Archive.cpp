@@ -77,6 +77,29 @@ Error openError(zip_error_t* error, const fs::path& path)
     return makeError(ErrorCode::Io, "Не вдалося відкрити архів " + displayPath(path) + ": " + zipErrorText(error) + ".");
 }
 
+// openError for a report libzip filled in, which is released.
+Error releasedOpenError(zip_error_t& error, const fs::path& path)
+{
+    Error e = openError(&error, path);
+    zip_error_fini(&error);
+    return e;
+}
+
+// The archive read through a source. When it cannot be opened the source is let go with
+// whatever it owns, and the error names the path.
+Result<zip_t*> openFromSource(zip_source_t* source, int flags, const fs::path& path)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_t* archive = zip_open_from_source(source, flags, &error);
+    if (!archive) {
+        zip_source_free(source);
+        return releasedOpenError(error, path);
+    }
+    zip_error_fini(&error);
+    return archive;
+}
+
 Error commitError(zip_error_t* error, const fs::path& path)
 {
     if (zip_error_system_type(error) == ZIP_ET_SYS) {
@@ -144,20 +167,13 @@ Result<ZipHandle> openArchive(const fs::path& path, int flags)
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_file_create(path.c_str(), 0, -1, &error);
-    if (!source) {
-        Error e = openError(&error, path);
-        zip_error_fini(&error);
-        return e;
-    }
-    zip_t* archive = zip_open_from_source(source, flags, &error);
-    if (!archive) {
-        zip_source_free(source);
-        Error e = openError(&error, path);
-        zip_error_fini(&error);
-        return e;
-    }
+    if (!source)
+        return releasedOpenError(error, path);
     zip_error_fini(&error);
-    return ZipHandle(archive);
+    auto archive = openFromSource(source, flags, path);
+    if (!archive)
+        return archive.error();
+    return ZipHandle(*archive);
 }
 
 } // namespace
@@ -328,19 +344,13 @@ Status Archive::edit(const Changes& changes)
     zip_source_t* source = zip_source_buffer_create(original, originalSize, 1, &error);
     if (!source) {
         std::free(original);
-        Error e = openError(&error, m_path);
-        zip_error_fini(&error);
-        return e;
-    }
-    zip_t* opened = zip_open_from_source(source, exists ? ZIP_CHECKCONS : ZIP_CREATE, &error);
-    if (!opened) {
-        zip_source_free(source);
-        Error e = openError(&error, m_path);
-        zip_error_fini(&error);
-        return e;
+        return releasedOpenError(error, m_path);
     }
     zip_error_fini(&error);
-    ZipHandle archive(opened);
+    auto opened = openFromSource(source, exists ? ZIP_CHECKCONS : ZIP_CREATE, m_path);
+    if (!opened)
+        return opened.error();
+    ZipHandle archive(*opened);
     // The written archive is read back from the source, which outlives the handle.
     zip_source_keep(source);
     const SourceHandle kept(source);
