@@ -18,20 +18,33 @@ namespace {
 const char* const kUsage =
     "використання: doc export DOCID --to DIR | doc import FILE --year Y --quarter Q | doc package DOCID --to DIR";
 
-int exportDocument(CliContext& context, const CliArgs& args)
+// "DOCID --to DIR" of the export and the package: the document's number and a folder that is there.
+struct DocumentAndFolder {
+    int docId;
+    fs::path folder;
+};
+
+Result<DocumentAndFolder> documentAndFolder(const CliArgs& args)
 {
     if (args[2] != "--to")
-        return context.fail(kUsage);
+        return makeError(ErrorCode::Invalid, kUsage);
     const auto docId = parseWholeNumber(args[1], kDocIdArg);
     if (!docId)
-        return context.fail(docId.error().message);
+        return docId.error();
     const fs::path folder = args[3];
     std::error_code ec;
     if (!fs::is_directory(folder, ec))
-        return context.fail("теки " + folder.string() + " немає");
+        return makeError(ErrorCode::NotFound, "теки " + folder.string() + " немає");
+    return DocumentAndFolder{static_cast<int>(*docId), folder};
+}
 
+int exportDocument(CliContext& context, const CliArgs& args)
+{
+    const auto target = documentAndFolder(args);
+    if (!target)
+        return context.fail(target.error().message);
     OpenedDocument doc(context);
-    if (auto s = doc.open(static_cast<int>(*docId), OpenedDocument::Use::Read); !s)
+    if (auto s = doc.open(target->docId, OpenedDocument::Use::Read); !s)
         return context.fail(s.error().message);
     DbfCursor inspections;
     TaxInspTexts texts(context.database, context.folder.dataFolder(), inspections);
@@ -46,7 +59,7 @@ int exportDocument(CliContext& context, const CliArgs& args)
 
     TaxFileExportRequest request;
     request.templateFile = context.folder.exportTemplate();
-    request.folder = fs::absolute(folder);
+    request.folder = fs::absolute(target->folder);
     request.docId = doc.docId();
     request.quarter = static_cast<int>(doc.card().integer("PERIOD"));
     request.year = static_cast<int>(doc.card().integer("CARDYEAR"));
@@ -64,20 +77,13 @@ int exportDocument(CliContext& context, const CliArgs& args)
 // The package goes straight into DIR: the command line chooses a folder, not a volume.
 int writeDocumentPackage(CliContext& context, const CliArgs& args)
 {
-    if (args[2] != "--to")
-        return context.fail(kUsage);
-    const auto docId = parseWholeNumber(args[1], kDocIdArg);
-    if (!docId)
-        return context.fail(docId.error().message);
-    const fs::path folder = args[3];
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec))
-        return context.fail("теки " + folder.string() + " немає");
-
+    const auto target = documentAndFolder(args);
+    if (!target)
+        return context.fail(target.error().message);
     OpenedDocument doc(context);
-    if (auto s = doc.open(static_cast<int>(*docId), OpenedDocument::Use::Read); !s)
+    if (auto s = doc.open(target->docId, OpenedDocument::Use::Read); !s)
         return context.fail(s.error().message);
-    const PackageRequest request{static_cast<int>(*docId), fs::absolute(folder), context.clock.now().date};
+    const PackageRequest request{target->docId, fs::absolute(target->folder), context.clock.now().date};
     const auto file = writePackage(doc.org(), doc.card(), doc.rows(), request, context.prompter);
     if (!file)
         return context.fail(file.error().message);

@@ -1,12 +1,10 @@
 // Several copies of the program on one program folder at once, and copies killed in the
 // middle of their work: what one reports saved stays saved, a copy that cannot get the
 // folder waits and then says so, and what a killed one leaves is whole and consistent.
+#include "CliFolderTest.h"
 #include "store/Database.h"
 #include "store/DbfCursor.h"
 #include "store/FolderLock.h"
-#include "support/TempDir.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +12,6 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <set>
 #include <sstream>
@@ -27,14 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::CliRun;
+using test::readFile;
 using test::runCommand;
 using test::shellQuote;
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string trimmed(std::string text)
 {
@@ -43,16 +35,8 @@ std::string trimmed(std::string text)
     return text;
 }
 
-class ConcurrentCli : public ::testing::Test {
+class ConcurrentCli : public test::CliFolderTest {
 protected:
-    void SetUp() override
-    {
-        home = dir / "prog";
-        ASSERT_EQ(run("init " + shellQuote(home.string())).code, 0);
-    }
-
-    CliRun run(const std::string& args) { return test::runSplit(ZVIT_CLI, args, dir / "err"); }
-    CliRun cli(const std::string& args) { return run(homeArgs() + args); }
     std::string homeArgs() const { return "--home " + shellQuote(home.string()) + " "; }
     std::string command(const std::string& args) const { return shellQuote(ZVIT_CLI) + " " + homeArgs() + args; }
 
@@ -78,9 +62,9 @@ protected:
         for (std::size_t i = 0; i < commands.size(); ++i) {
             const fs::path base = dir / ("run" + std::to_string(i));
             Outcome o;
-            o.code = std::stoi("0" + trimmed(slurp(base.string() + ".code")));
-            o.out = slurp(base.string() + ".out");
-            o.err = slurp(base.string() + ".err");
+            o.code = std::stoi("0" + trimmed(readFile(base.string() + ".code")));
+            o.out = readFile(base.string() + ".out");
+            o.err = readFile(base.string() + ".err");
             outcomes.push_back(o);
         }
         return outcomes;
@@ -111,9 +95,6 @@ protected:
         EXPECT_EQ(code, 0) << out;
         return out;
     }
-
-    test::TempDir dir;
-    fs::path home;
 };
 
 TEST_F(ConcurrentCli, TwoWritersAtOnceLoseNothingThatWasReportedSaved)
@@ -164,8 +145,8 @@ TEST_F(ConcurrentCli, TwoWritersAtOnceLoseNothingThatWasReportedSaved)
 TEST_F(ConcurrentCli, AWriterThatCannotGetTheFolderWaitsThenSaysSoAndChangesNothing)
 {
     ASSERT_EQ(cli("doc create --year 2011 --quarter 1").out, "1\n");
-    const std::string registry = slurp(home / "DB" / "Card.dbf");
-    const std::string archive = slurp(home / "DB" / "1DFData");
+    const std::string registry = readFile(home / "DB" / "Card.dbf");
+    const std::string archive = readFile(home / "DB" / "1DFData");
     {
         // Another copy of the program holds the folder.
         auto held = FolderLock::exclusive(home / "DB");
@@ -180,8 +161,8 @@ TEST_F(ConcurrentCli, AWriterThatCannotGetTheFolderWaitsThenSaysSoAndChangesNoth
         // A reader waits for a writer too.
         EXPECT_NE(cli("docs list").code, 0);
     }
-    EXPECT_EQ(slurp(home / "DB" / "Card.dbf"), registry);
-    EXPECT_EQ(slurp(home / "DB" / "1DFData"), archive);
+    EXPECT_EQ(readFile(home / "DB" / "Card.dbf"), registry);
+    EXPECT_EQ(readFile(home / "DB" / "1DFData"), archive);
 
     {
         // Readers share the folder: a command that only reads goes on beside one.

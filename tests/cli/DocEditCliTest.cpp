@@ -1,12 +1,8 @@
 // The editing tools on the command line, run as the real binary: check, fill,
 // delete-rows, sort and select, with their arguments checked before anything changes.
-#include "support/TempDir.h"
-
-#include <gtest/gtest.h>
+#include "CliFolderTest.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,35 +10,15 @@ namespace zvit {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readFile;
 using test::shellQuote;
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t nl = text.find('\n', start);
-        out.push_back(text.substr(start, nl - start));
-        if (nl == std::string::npos)
-            break;
-        start = nl + 1;
-    }
-    return out;
-}
+using test::textLines;
 
 // Document 1 of the first quarter of 2011 with five rows made through the grid's tests.
-class DocEditCli : public ::testing::Test {
+class DocEditCli : public test::CliFolderTest {
 protected:
-    void SetUp() override
+    void fill() override
     {
-        home = dir / "prog";
-        ASSERT_EQ(run("init " + shellQuote(home.string())).code, 0);
         ASSERT_EQ(cli("doc create --year 2011 --quarter 1").out, "1\n");
         const char* rowsToAdd[] = {
             "TIN=1234567899 S_NAR=6000 OZN_PILG=0",
@@ -57,9 +33,7 @@ protected:
         }
     }
 
-    test::CliRun run(const std::string& args) { return test::runSplit(ZVIT_CLI, args, dir / "err"); }
-    test::CliRun cli(const std::string& args) { return run("--home " + shellQuote(home.string()) + " " + args); }
-    std::string archive() { return slurp(home / "DB" / "1DFData"); }
+    std::string archive() { return readFile(home / "DB" / "1DFData"); }
     // One field of every row, in the order of the rows file (no value here holds a comma).
     std::vector<std::string> column(const std::string& field)
     {
@@ -74,7 +48,7 @@ protected:
                 start = comma + 1;
             }
         };
-        const auto rows = lines(cli("doc rows 1").out);
+        const auto rows = textLines(cli("doc rows 1").out);
         std::vector<std::string> values;
         if (rows.empty())
             return values;
@@ -84,19 +58,16 @@ protected:
             values.push_back(split(rows[r]).at(static_cast<std::size_t>(at)));
         return values;
     }
-
-    test::TempDir dir;
-    fs::path home;
 };
 
 TEST_F(DocEditCli, CheckPrintsOneLineAnEntryAndSucceedsEitherWay)
 {
     const auto checked = cli("doc check 1");
     ASSERT_EQ(checked.code, 0) << checked.err;
-    EXPECT_EQ(lines(checked.out), (std::vector<std::string>{
-                                      "remark\t2\tПоле 'ІНН' повинно мати значення довжиною 10 символів.",
-                                      "error\t3\tрядок 3 дублює рядок 1",
-                                  }));
+    EXPECT_EQ(textLines(checked.out), (std::vector<std::string>{
+                                          "remark\t2\tПоле 'ІНН' повинно мати значення довжиною 10 символів.",
+                                          "error\t3\tрядок 3 дублює рядок 1",
+                                      }));
     EXPECT_EQ(checked.err.find("Помилок не знайдено."), std::string::npos);
 
     ASSERT_EQ(cli("--yes doc delete-rows 1 2-3").code, 0);
@@ -235,7 +206,7 @@ TEST_F(DocEditCli, SelectPrintsThePassingRowsOneNumberALine)
         const auto selected = cli(args);
         ASSERT_EQ(selected.code, 0) << args << ": " << selected.err;
         EXPECT_EQ(selected.out, c.expected) << args;
-        const std::size_t count = lines(c.expected).size();
+        const std::size_t count = textLines(c.expected).size();
         EXPECT_NE(selected.err.find("Виділено записів: " + std::to_string(count)), std::string::npos) << selected.err;
     }
 }

@@ -1,33 +1,23 @@
 // The tax-authority file through the command line: a document exported and imported back.
-#include "support/TempDir.h"
-
-#include <gtest/gtest.h>
+#include "CliFolderTest.h"
 
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace zvit {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readFile;
 using test::shellQuote;
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // An organisation with its inspection 2650, and document 1 of the third quarter of 2011
 // with three rows, one of them without a tax number.
-class DocExchangeCli : public ::testing::Test {
+class DocExchangeCli : public test::CliFolderTest {
 protected:
-    void SetUp() override
+    void fill() override
     {
-        home = dir / "prog";
         fs::create_directories(out);
-        ASSERT_EQ(run("init " + shellQuote(home.string())).code, 0);
         ASSERT_EQ(cli("inspections add NUM=2650 C_STI=39411253 " + shellQuote("NAME=ДПІ у Печерському районі")).code,
                   0);
         const test::CliRun org =
@@ -42,9 +32,6 @@ protected:
             ASSERT_EQ(added.code, 0) << added.err;
         }
     }
-
-    test::CliRun run(const std::string& args) { return test::runSplit(ZVIT_CLI, args, dir / "err"); }
-    test::CliRun cli(const std::string& args) { return run("--home " + shellQuote(home.string()) + " " + args); }
 
     // The rows as `doc rows` prints them, without CARDID, NP, PERIOD, RIK (they follow the new document).
     std::vector<std::string> rowValues(int docId)
@@ -64,8 +51,6 @@ protected:
         return lines;
     }
 
-    test::TempDir dir;
-    fs::path home;
     fs::path out = dir / "out";
 };
 
@@ -102,8 +87,8 @@ TEST_F(DocExchangeCli, ExportedRowsImportBackAsANewDocument)
 TEST_F(DocExchangeCli, RefusalsLeaveEverythingAsItWas)
 {
     ASSERT_EQ(cli("doc export 1 --to " + shellQuote(out.string())).code, 0);
-    const std::string registry = slurp(home / "DB" / "Card.dbf");
-    const std::string archive = slurp(home / "DB" / "1DFData");
+    const std::string registry = readFile(home / "DB" / "Card.dbf");
+    const std::string archive = readFile(home / "DB" / "1DFData");
 
     // Another organisation's file.
     ASSERT_EQ(cli("org set EDRPOU=87654321").code, 0);
@@ -116,8 +101,8 @@ TEST_F(DocExchangeCli, RefusalsLeaveEverythingAsItWas)
     const test::CliRun text = cli("doc import " + shellQuote((out / "notes.dbf").string()) + " --year 2012 --quarter 1");
     EXPECT_NE(text.code, 0);
     EXPECT_NE(text.err.find("notes.dbf"), std::string::npos) << text.err;
-    EXPECT_EQ(slurp(home / "DB" / "Card.dbf"), registry);
-    EXPECT_EQ(slurp(home / "DB" / "1DFData"), archive);
+    EXPECT_EQ(readFile(home / "DB" / "Card.dbf"), registry);
+    EXPECT_EQ(readFile(home / "DB" / "1DFData"), archive);
 
     // A folder that is not there, and an import without its quarter, are refused.
     ASSERT_EQ(cli("org set EDRPOU=12345678").code, 0);

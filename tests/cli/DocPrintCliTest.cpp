@@ -1,30 +1,21 @@
 // The printed form from the command line: the PDF read back by poppler's tools, the Word
 // export, the submission date and the refusals.
+#include "CliFolderTest.h"
 #include "common/Clock.h"
 #include "common/ScriptedPrompter.h"
 #include "documents/RowsFiles.h"
 #include "store/Database.h"
 #include "store/DbfCursor.h"
 #include "store/ProgramFolder.h"
-#include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <iterator>
 #include <regex>
 
 namespace zvit {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readFile;
 using test::shellQuote;
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string withoutBlanks(std::string text)
 {
@@ -52,13 +43,11 @@ constexpr bool kPdf = false;
 // An organisation with its inspection, and document 1 of the third quarter of 2011 with
 // 200 rows written straight into its rows file, then saved once through the command line
 // so that the registry holds its totals.
-class DocPrintCli : public ::testing::Test {
+class DocPrintCli : public test::CliFolderTest {
 protected:
-    void SetUp() override
+    void fill() override
     {
-        home = dir / "prog";
         fs::create_directories(out);
-        ASSERT_EQ(run("init " + shellQuote(home.string())).code, 0);
         ASSERT_EQ(cli("inspections add NUM=2650 C_STI=39411253 " + shellQuote("NAME=ДПІ у Печерському районі")).code,
                   0);
         const test::CliRun org =
@@ -98,9 +87,6 @@ protected:
         ASSERT_EQ(saved.code, 0) << saved.err;
     }
 
-    test::CliRun run(const std::string& args) { return test::runSplit(ZVIT_CLI, args, dir / "err"); }
-    test::CliRun cli(const std::string& args) { return run("--home " + shellQuote(home.string()) + " " + args); }
-
     std::string tool(const std::string& command)
     {
         std::string output;
@@ -108,8 +94,6 @@ protected:
         return output;
     }
 
-    test::TempDir dir;
-    fs::path home;
     fs::path out = dir / "out";
 };
 
@@ -188,7 +172,7 @@ TEST_F(DocPrintCli, TheWordExportIsRichTextOneAndAThirdAsWide)
     const test::CliRun exported = cli("doc rtf 1 " + shellQuote(rtf.string()) + " --date 06.11.2011");
     ASSERT_EQ(exported.code, 0) << exported.err;
     EXPECT_EQ(exported.out, rtf.string() + "\n");
-    const std::string text = slurp(rtf);
+    const std::string text = readFile(rtf);
     EXPECT_EQ(text.rfind("{\\rtf1\\ansi\\ansicpg1251", 0), 0u);
     EXPECT_NE(text.find("\\paperw15477"), std::string::npos);  // 273 mm: 1.3 times 210 mm
     EXPECT_NE(text.find("\\paperh16838"), std::string::npos);  // 297 mm
@@ -200,20 +184,20 @@ TEST_F(DocPrintCli, WithoutQtThePdfIsRefusedAndNothingChanges)
     if (kPdf)
         GTEST_SKIP() << "built with Qt";
     fillRows(3);
-    const std::string registry = slurp(home / "DB" / "Card.dbf");
+    const std::string registry = readFile(home / "DB" / "Card.dbf");
     const test::CliRun printed =
         cli("doc print 1 --pdf " + shellQuote((out / "a.pdf").string()) + " --date 01.11.2011");
     EXPECT_EQ(printed.code, 1);
     EXPECT_EQ(printed.err, "zvit1df-cli: друк у PDF недоступний: цю програму зібрано без Qt.\n");
     EXPECT_TRUE(fs::is_empty(out));
-    EXPECT_EQ(slurp(home / "DB" / "Card.dbf"), registry);
+    EXPECT_EQ(readFile(home / "DB" / "Card.dbf"), registry);
 }
 
 TEST_F(DocPrintCli, RefusalsWriteNothing)
 {
     fillRows(3);
-    const std::string registry = slurp(home / "DB" / "Card.dbf");
-    const std::string archive = slurp(home / "DB" / "1DFData");
+    const std::string registry = readFile(home / "DB" / "Card.dbf");
+    const std::string archive = readFile(home / "DB" / "1DFData");
 
     const test::CliRun badDate =
         cli("doc print 1 --pdf " + shellQuote((out / "a.pdf").string()) + " --date 31.02.2011");
@@ -235,8 +219,8 @@ TEST_F(DocPrintCli, RefusalsWriteNothing)
     }
 
     EXPECT_TRUE(fs::is_empty(out));
-    EXPECT_EQ(slurp(home / "DB" / "Card.dbf"), registry);
-    EXPECT_EQ(slurp(home / "DB" / "1DFData"), archive);
+    EXPECT_EQ(readFile(home / "DB" / "Card.dbf"), registry);
+    EXPECT_EQ(readFile(home / "DB" / "1DFData"), archive);
     EXPECT_FALSE(fs::exists(home / "DB" / "1.dbf"));
 }
 

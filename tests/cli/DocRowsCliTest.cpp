@@ -1,47 +1,28 @@
-#include "support/TempDir.h"
+#include "CliFolderTest.h"
 
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace zvit {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readFile;
 using test::runCommand;
 using test::shellQuote;
 
 using DocRun = test::CliRun;
 
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Document 1 of the first quarter of 2011, made by the command line, edited row by row.
-class DocRowsCli : public ::testing::Test {
+class DocRowsCli : public test::CliFolderTest {
 protected:
-    void SetUp() override
+    void fill() override
     {
-        home = dir / "prog";
-        ASSERT_EQ(run("init " + shellQuote(home.string())).code, 0);
         const DocRun created = cli("doc create --year 2011 --quarter 1");
         ASSERT_EQ(created.code, 0) << created.err;
         ASSERT_EQ(created.out, "1\n");
     }
 
-    DocRun run(const std::string& args)
-    {
-        return test::runSplit(ZVIT_CLI, args, dir / "err");
-    }
-    DocRun cli(const std::string& args) { return run("--home " + shellQuote(home.string()) + " " + args); }
-    std::string archive() { return slurp(home / "DB" / "1DFData"); }
-
-    test::TempDir dir;
-    fs::path home;
+    std::string archive() { return readFile(home / "DB" / "1DFData"); }
 };
 
 TEST_F(DocRowsCli, RowsGoThroughTheGridsValueTestsAndAreSaved)

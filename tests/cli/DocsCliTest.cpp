@@ -1,11 +1,7 @@
-#include "support/TempDir.h"
-
-#include <gtest/gtest.h>
+#include "CliFolderTest.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,19 +10,10 @@ namespace zvit {
 namespace {
 
 namespace fs = std::filesystem;
+using test::CliRun;
 using test::runCommand;
 using test::shellQuote;
-
-using test::CliRun;
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        result.push_back(line);
-    return result;
-}
+using test::textLines;
 
 std::vector<std::string> columns(const std::string& line)
 {
@@ -37,28 +24,8 @@ std::vector<std::string> columns(const std::string& line)
     return result;
 }
 
-class DocsCli : public ::testing::Test {
+class DocsCli : public test::CliFolderTest {
 protected:
-    void SetUp() override
-    {
-        home = dir / "prog";
-        const CliRun r = cli("init " + shellQuote(home.string()), false);
-        ASSERT_EQ(r.code, 0) << r.err;
-    }
-
-    CliRun cli(const std::string& args, bool withHome = true)
-    {
-        const std::string homeWord = withHome ? "--home " + shellQuote(home.string()) + " " : std::string();
-        return test::runSplit(ZVIT_CLI, homeWord + args, dir / "stderr");
-    }
-
-    CliRun ok(const std::string& args)
-    {
-        CliRun r = cli(args);
-        EXPECT_EQ(r.code, 0) << args << ": " << r.err;
-        return r;
-    }
-
     // Python's zipfile and dbfread on the archive: "entry: TIN TIN ..." per rows file.
     std::vector<std::string> archivedRows()
     {
@@ -76,20 +43,17 @@ protected:
                                         shellQuote((home / "DB" / "1DFData").string()),
                                     &out);
         EXPECT_EQ(code, 0) << out;
-        return lines(out);
+        return textLines(out);
     }
 
     std::vector<std::string> archiveNames()
     {
         std::vector<std::string> names;
-        for (const std::string& line : lines(ok("archive list").out))
+        for (const std::string& line : textLines(ok("archive list").out))
             names.push_back(line.substr(0, line.find('\t')));
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    test::TempDir dir;
-    fs::path home;
 };
 
 TEST_F(DocsCli, CreatesPortionsOfMarkedPersonsAndListsThem)
@@ -110,7 +74,7 @@ TEST_F(DocsCli, CreatesPortionsOfMarkedPersonsAndListsThem)
                                         "2.dbf: 2/1/2/2011/3333333333 2/2/2/2011/5555555555", "3.dbf:"}));
     EXPECT_FALSE(fs::exists(home / "DB" / "1.dbf"));
 
-    const auto listed = lines(ok("docs list").out);
+    const auto listed = textLines(ok("docs list").out);
     ASSERT_EQ(listed.size(), 4u);
     EXPECT_EQ(listed[0], "DOCID\tCARDYEAR\tPERIOD\tDOCNP\tCOMMENT\tMODDATE\tCRTDATE\tSTATUS");
     const auto third = columns(listed[3]);
@@ -121,8 +85,8 @@ TEST_F(DocsCli, CreatesPortionsOfMarkedPersonsAndListsThem)
     EXPECT_EQ(third[5], third[6]);
     EXPECT_EQ(third[5].size(), 10u);
     EXPECT_EQ(third[7], "Звітний");
-    EXPECT_EQ(lines(ok("docs list --quarter 2").out).size(), 4u);
-    EXPECT_EQ(lines(ok("docs list --quarter 1").out).size(), 1u);
+    EXPECT_EQ(textLines(ok("docs list --quarter 2").out).size(), 4u);
+    EXPECT_EQ(textLines(ok("docs list --quarter 1").out).size(), 1u);
 
     EXPECT_EQ(ok("doc create --year 2012 --quarter 2 --persons --passport").out, "4\n");
     EXPECT_EQ(archivedRows().back(), "4.dbf: 4/1/2/2012/АБ123456");
@@ -153,7 +117,7 @@ TEST_F(DocsCli, CopyInfoVersionsAndDelete)
     ASSERT_EQ(runCommand(std::string(ZVIT_PYTHON) + " -c " + shellQuote(script) + " " +
                          shellQuote((home / "DB" / "1DFData").string())),
               0);
-    auto versions = lines(ok("doc versions 1").out);
+    auto versions = textLines(ok("doc versions 1").out);
     ASSERT_EQ(versions.size(), 2u);
     const auto current = columns(versions[0]);
     const auto kept = columns(versions[1]);
@@ -170,11 +134,11 @@ TEST_F(DocsCli, CopyInfoVersionsAndDelete)
     EXPECT_NE(refused.code, 0);
     EXPECT_NE(refused.err.find("Підтвердження: Ви дійсно бажаєте видалити поточний документ? -> No"), std::string::npos)
         << refused.err;
-    EXPECT_EQ(lines(ok("docs list").out).size(), 3u);
+    EXPECT_EQ(textLines(ok("docs list").out).size(), 3u);
 
     // Its versions go with it; document 12's stay.
     ok("--yes doc delete 1");
-    EXPECT_EQ(lines(ok("docs list").out).size(), 2u);
+    EXPECT_EQ(textLines(ok("docs list").out).size(), 2u);
     EXPECT_EQ(archiveNames(), (std::vector<std::string>{"12.2", "12.dbf", "2.dbf"}));
 }
 
@@ -194,7 +158,7 @@ TEST_F(DocsCli, RefusesWhatItCannotDo)
         EXPECT_NE(r.code, 0) << command;
         EXPECT_NE(r.err, "") << command;
     }
-    EXPECT_EQ(lines(ok("docs list").out).size(), 1u);
+    EXPECT_EQ(textLines(ok("docs list").out).size(), 1u);
 }
 
 }  // namespace

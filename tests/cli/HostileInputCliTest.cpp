@@ -1,13 +1,9 @@
 // The command line given what a careless or hostile user types: numbers beyond what the
 // program keeps, texts that cannot be stored as they are. Each is refused with a message
 // that names what is wrong, and nothing already stored changes.
-#include "support/TempDir.h"
-
-#include <gtest/gtest.h>
+#include "CliFolderTest.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace zvit {
@@ -15,36 +11,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::CliRun;
+using test::readFile;
 using test::shellQuote;
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class HostileCli : public ::testing::Test {
+class HostileCli : public test::CliFolderTest {
 protected:
-    void SetUp() override
-    {
-        home = dir / "prog";
-        const CliRun r = cli("init " + shellQuote(home.string()), false);
-        ASSERT_EQ(r.code, 0) << r.err;
-    }
-
-    CliRun cli(const std::string& args, bool withHome = true)
-    {
-        const std::string homeWord = withHome ? "--home " + shellQuote(home.string()) + " " : std::string();
-        return test::runSplit(ZVIT_CLI, homeWord + args, dir / "stderr");
-    }
-
-    CliRun ok(const std::string& args)
-    {
-        CliRun r = cli(args);
-        EXPECT_EQ(r.code, 0) << args << ": " << r.err;
-        return r;
-    }
-
     // What the program keeps: the registry, the persons, the organisation, the archive, the settings.
     std::string storedState() const
     {
@@ -53,9 +24,6 @@ protected:
             state += std::string(file) + ":" + readFile(home / file) + "\n";
         return state;
     }
-
-    test::TempDir dir;
-    fs::path home;
 };
 
 TEST_F(HostileCli, NumbersBeyondWhatTheProgramKeepsAreRefusedNamingTheArgument)

@@ -1,14 +1,10 @@
 // The data of version 1.x brought over from the command line.
+#include "CliFolderTest.h"
 #include "common/Clock.h"
 #include "store/Database.h"
 #include "store/DbfCursor.h"
 #include "store/TableSource.h"
-#include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -16,22 +12,15 @@
 namespace zvit {
 namespace {
 
+using test::readFile;
 using test::shellQuote;
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A program folder with one document of its own, and an old data folder "v1/DB" whose
 // registry has documents 4 and 6, with two rows of document 4 and one of document 6.
-class ImportV1Cli : public ::testing::Test {
+class ImportV1Cli : public test::CliFolderTest {
 protected:
-    void SetUp() override
+    void fill() override
     {
-        home = dir / "prog";
-        ASSERT_EQ(run("init " + shellQuote(home.string())).code, 0);
         ASSERT_EQ(cli("doc create --year 2011 --quarter 3").out, "1\n");
 
         const fs::path oldData = dir / "v1" / "DB";
@@ -63,17 +52,11 @@ protected:
             ASSERT_TRUE(rows->post().ok());
         }
     }
-
-    test::CliRun run(const std::string& args) { return test::runSplit(ZVIT_CLI, args, dir / "err"); }
-    test::CliRun cli(const std::string& args) { return run("--home " + shellQuote(home.string()) + " " + args); }
-
-    test::TempDir dir;
-    fs::path home;
 };
 
 TEST_F(ImportV1Cli, AsksAndChangesNothingWithoutYes)
 {
-    const std::string card = slurp(home / "DB" / "Card.dbf");
+    const std::string card = readFile(home / "DB" / "Card.dbf");
     const test::CliRun r = cli("import-v1 " + shellQuote((dir / "v1").string()));
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "");
@@ -81,13 +64,13 @@ TEST_F(ImportV1Cli, AsksAndChangesNothingWithoutYes)
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("-> No"), std::string::npos) << r.err;
-    EXPECT_EQ(slurp(home / "DB" / "Card.dbf"), card);
+    EXPECT_EQ(readFile(home / "DB" / "Card.dbf"), card);
     EXPECT_NE(cli("docs list").out.find("\n1\t"), std::string::npos);
 }
 
 TEST_F(ImportV1Cli, YesImportsAndPrintsCountsAndBackups)
 {
-    const std::string formerArchive = slurp(home / "DB" / "1DFData");
+    const std::string formerArchive = readFile(home / "DB" / "1DFData");
     const test::CliRun r = cli("--yes import-v1 " + shellQuote((dir / "v1").string()));
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("Повідомлення: Імпорт завершено."), std::string::npos) << r.err;
@@ -111,7 +94,7 @@ TEST_F(ImportV1Cli, YesImportsAndPrintsCountsAndBackups)
     const fs::path tablesCopy = tablesBackup.substr(14);
     EXPECT_EQ(archiveCopy.parent_path(), home / "DB");
     EXPECT_EQ(archiveCopy.filename().string().size(), 16u);  // ddmmyyhhnnss.tmp
-    EXPECT_EQ(slurp(archiveCopy), formerArchive);
+    EXPECT_EQ(readFile(archiveCopy), formerArchive);
     EXPECT_EQ(tablesCopy.string() + ".tmp", archiveCopy.string());
     EXPECT_TRUE(fs::exists(tablesCopy / "Card.dbf"));
 
@@ -132,11 +115,11 @@ TEST_F(ImportV1Cli, YesImportsAndPrintsCountsAndBackups)
 TEST_F(ImportV1Cli, MissingTableIsReportedAndNothingChanges)
 {
     fs::remove(dir / "v1" / "DB" / "Org.dbf");
-    const std::string archive = slurp(home / "DB" / "1DFData");
+    const std::string archive = readFile(home / "DB" / "1DFData");
     const test::CliRun r = cli("--yes import-v1 " + shellQuote((dir / "v1").string()));
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("Помилка: Не знайдено файл Org.dbf"), std::string::npos) << r.err;
-    EXPECT_EQ(slurp(home / "DB" / "1DFData"), archive);
+    EXPECT_EQ(readFile(home / "DB" / "1DFData"), archive);
     EXPECT_EQ(cli("import-v1").code, 1);  // no folder given
 }
 

@@ -1,11 +1,7 @@
-#include "support/TempDir.h"
-
-#include <gtest/gtest.h>
+#include "CliFolderTest.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -20,21 +16,8 @@ using test::shellQuote;
 
 using test::CliRun;
 
-class OrgCli : public ::testing::Test {
+class OrgCli : public test::CliFolderTest {
 protected:
-    void SetUp() override
-    {
-        home = dir / "prog";
-        const CliRun r = cli("init " + shellQuote(home.string()), false);
-        ASSERT_EQ(r.code, 0) << r.err;
-    }
-
-    CliRun cli(const std::string& args, bool withHome = true)
-    {
-        const std::string homeWord = withHome ? "--home " + shellQuote(home.string()) + " " : std::string();
-        return test::runSplit(ZVIT_CLI, homeWord + args, dir / "stderr");
-    }
-
     // The organisation as "org show" prints it.
     std::map<std::string, std::string> orgShown()
     {
@@ -59,9 +42,6 @@ protected:
         EXPECT_EQ(code, 0) << out;
         return out;
     }
-
-    test::TempDir dir;
-    fs::path home;
 };
 
 std::string q(const std::string& word)

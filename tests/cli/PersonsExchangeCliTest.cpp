@@ -1,24 +1,16 @@
 // Persons moved between program folders and from another program's table, and the reporting
 // package, through the command line.
-#include "support/TempDir.h"
-
-#include <gtest/gtest.h>
+#include "CliFolderTest.h"
 
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace zvit {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readFile;
 using test::shellQuote;
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class PersonsExchangeCli : public ::testing::Test {
 protected:
@@ -70,7 +62,7 @@ TEST_F(PersonsExchangeCli, ExportedPersonsImportIntoAnotherProgramFolderMarked)
     const test::CliRun exported = cli(from, "persons export " + shellQuote(file.string()));
     ASSERT_EQ(exported.code, 0) << exported.err;
     EXPECT_NE(exported.err.find("Експорт завершено."), std::string::npos) << exported.err;
-    EXPECT_EQ(slurp(file).size(), 4u + 2 * 342u);
+    EXPECT_EQ(readFile(file).size(), 4u + 2 * 342u);
 
     const test::CliRun imported = cli(to, "persons import " + shellQuote(file.string()));
     ASSERT_EQ(imported.code, 0) << imported.err;
@@ -95,7 +87,7 @@ TEST_F(PersonsExchangeCli, ADamagedFileChangesNothing)
 {
     const fs::path file = out / "persons.fzl";
     ASSERT_EQ(cli(from, "persons export " + shellQuote(file.string())).code, 0);
-    const std::string whole = slurp(file);
+    const std::string whole = readFile(file);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() - 10);
     const auto before = persons(from);
     const test::CliRun imported = cli(from, "persons import " + shellQuote(file.string()) + " --clear yes");
@@ -160,7 +152,7 @@ TEST_F(PersonsExchangeCli, TheDocumentsPackageGoesIntoTheFolderAndItsPathIsPrint
     const test::CliRun packed = cli(from, "doc package 1 --to " + shellQuote(out.string()));
     ASSERT_EQ(packed.code, 0) << packed.err;
     EXPECT_EQ(packed.out, (out / "VOKT1.PCK").string() + "\n");
-    const std::string bytes = slurp(out / "VOKT1.PCK");
+    const std::string bytes = readFile(out / "VOKT1.PCK");
     ASSERT_GT(bytes.size(), 256u);
     EXPECT_EQ(bytes.substr(0, 4), std::string("PCK\0", 4));
     EXPECT_FALSE(fs::exists(from / "DB" / "1.dbf"));  // the rows went back to the archive

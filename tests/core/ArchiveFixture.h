@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/FileOps.h"
 #include "store/Archive.h"
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -47,12 +48,6 @@ protected:
         return path;
     }
 
-    static std::string readFile(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
     std::vector<std::string> entryNames(const Archive& archive) const
     {
         std::vector<std::string> names;
@@ -69,7 +64,7 @@ protected:
         const fs::path out = m_dir / "extracted.tmp";
         const Status status = archive.extract(entryName, out);
         EXPECT_TRUE(status.ok()) << entryName << ": " << (status.ok() ? "" : status.error().message);
-        std::string bytes = readFile(out);
+        std::string bytes = test::readFile(out);
         fs::remove(out);
         return bytes;
     }

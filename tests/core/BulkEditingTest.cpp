@@ -274,6 +274,29 @@ TEST_F(BulkEditingTest, ConditionsSelectTheRowsThatPassAndSwitchTheFilterOff)
     EXPECT_EQ(*selected, (std::vector<int>{0, 4}));
 }
 
+TEST_F(BulkEditingTest, ASelectionResumesTheReactionsOverEveryRow)
+{
+    // Resuming recounts the footer sums and lets the grid take its rows again: with the
+    // filter still on, both would see only the rows that passed.
+    numberedRows(5);
+    reactions.recountTotals();
+    std::vector<bool> filteredAtResume;
+    auto suspend = [&](bool on) {
+        if (!on)
+            filteredAtResume.push_back(rows.filtered());
+        reactions.SuspendRowReactions(on);
+    };
+    RowConditions conditions;
+    ASSERT_TRUE(conditions.addWord("S_NAR>250").ok());
+    const auto selected = selectByConditions(reactions, conditions.filter(), prompter, suspend);
+    ASSERT_TRUE(selected.ok()) << selected.error().message;
+    EXPECT_EQ(*selected, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(filteredAtResume, std::vector<bool>{false});
+    EXPECT_FALSE(rows.filtered());
+    expectClosedCleanly("selection");
+    EXPECT_EQ(reactions.totals().nar, 1500'0000);  // 100.00 to 500.00, in ten-thousandths
+}
+
 TEST_F(BulkEditingTest, ConditionsRefuseWhatTheDialogCannotSay)
 {
     struct Case {

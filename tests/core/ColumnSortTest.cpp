@@ -4,6 +4,7 @@
 
 #include "editing/ColumnSort.h"
 #include "editing/RowDeletion.h"
+#include "support/FileBytes.h"
 
 #include <fstream>
 
@@ -12,12 +13,6 @@ namespace {
 
 class ColumnSortTest : public test::RowsDocumentFixture {
 protected:
-    std::string fileBytes(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
     // Every record of the file as Python's dbfread reads it: "NP S_NAR" a line, the
     // records marked deleted after a "deleted" line.
     std::string readByDbfread(const fs::path& path)
@@ -104,7 +99,7 @@ TEST_F(ColumnSortTest, AFailedSortLeavesTheFileAsItWas)
 {
     for (int np : {2, 1})
         addRow({{"NP", std::to_string(np)}});
-    const std::string before = fileBytes(dir / "7.dbf");
+    const std::string before = test::readFile(dir / "7.dbf");
 
     Status s = sortTableByField(rows, "PERSNAME", false, dir.path());  // not a stored field
     ASSERT_FALSE(s.ok());
@@ -121,7 +116,7 @@ TEST_F(ColumnSortTest, AFailedSortLeavesTheFileAsItWas)
     EXPECT_EQ(s.error().code, ErrorCode::Busy);
     ASSERT_TRUE(rows.table().endBulk().ok());
 
-    EXPECT_EQ(fileBytes(dir / "7.dbf"), before);
+    EXPECT_EQ(test::readFile(dir / "7.dbf"), before);
     EXPECT_EQ(column("NP"), (std::vector<std::string>{"2", "1"}));
     EXPECT_FALSE(fs::exists(dir / "SortTmp.dbf"));
     for (const auto& entry : fs::directory_iterator(dir.path()))

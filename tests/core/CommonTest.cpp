@@ -5,6 +5,7 @@
 #include "common/CodePage.h"
 #include "common/DateTime.h"
 #include "common/ScriptedPrompter.h"
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,9 @@
 
 namespace zvit {
 namespace {
+
+using test::readFile;
+using test::writeFile;
 
 // Runs a Python script under the system interpreter and returns what it printed.
 std::string runPython(const std::string& script)
@@ -56,18 +60,6 @@ std::string hexOf(std::string_view bytes)
         out += buf;
     }
     return out;
-}
-
-std::string fileBytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const fs::path& p, std::string_view bytes)
-{
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // --- code pages ----------------------------------------------------------------------
@@ -333,7 +325,7 @@ TEST_F(SettingsFile, ReadsYesNoAndNumbersWithDefaults)
         std::string text = "[Main]\r\nOTHER=5\r\n";
         if (c.entry)
             text += std::string("KEY=") + c.entry + "\r\n";
-        writeBytes(file(), text);
+        writeFile(file(), text);
         const Settings s(file());
         const std::string what = c.entry ? std::string("\"") + c.entry + "\"" : "absent";
         EXPECT_EQ(s.readInt("KEY", 42), c.number.value_or(42)) << what;
@@ -349,13 +341,13 @@ TEST_F(SettingsFile, ReadsOnlySectionMainAndEveryReadGoesToTheFile)
     EXPECT_EQ(s.readInt("PORTION_SIZE", 1000), 1000);  // no file at all
     EXPECT_EQ(s.readText("NAME", "x"), "x");
 
-    writeBytes(file(), "[Other]\r\nPORTION_SIZE=5\r\n");
+    writeFile(file(), "[Other]\r\nPORTION_SIZE=5\r\n");
     EXPECT_EQ(s.readInt("PORTION_SIZE", 1000), 1000);
 
-    writeBytes(file(), "[Other]\r\nPORTION_SIZE=5\r\n[main]\r\nportion_size=250\r\n");
+    writeFile(file(), "[Other]\r\nPORTION_SIZE=5\r\n[main]\r\nportion_size=250\r\n");
     EXPECT_EQ(s.readInt("PORTION_SIZE", 1000), 250);  // names without regard to case
 
-    writeBytes(file(), "[Main]\nPORTION_SIZE = 300\n");
+    writeFile(file(), "[Main]\nPORTION_SIZE = 300\n");
     EXPECT_EQ(s.readInt("PORTION_SIZE", 1000), 300);  // a change by hand is seen at once
 }
 
@@ -370,13 +362,13 @@ TEST_F(SettingsFile, FirstWriteCreatesFileAndSection)
     EXPECT_EQ(s.readText("NAME", ""), "Привіт, Ґанно");
     EXPECT_EQ(s.find("SHOW_QUIT"), std::optional<std::string>("0"));
     EXPECT_EQ(s.find("INPUT_DATE"), std::optional<std::string>("1"));
-    EXPECT_NE(fileBytes(file()).find(utf8ToCp1251("Привіт, Ґанно")), std::string::npos);  // Windows-1251 on disk
+    EXPECT_NE(readFile(file()).find(utf8ToCp1251("Привіт, Ґанно")), std::string::npos);  // Windows-1251 on disk
 }
 
 TEST_F(SettingsFile, WriteKeepsOtherSectionsKeysAndCommentsForAnIniReader)
 {
-    writeBytes(file(), "; settings\r\n[Other]\r\nSHOW_QUIT=1\r\nA=1\r\n\r\n[Main]\r\nB=x\r\nSHOW_QUIT=1\r\n"
-                       "\r\n[Tail]\r\nC=3\r\n");
+    writeFile(file(), "; settings\r\n[Other]\r\nSHOW_QUIT=1\r\nA=1\r\n\r\n[Main]\r\nB=x\r\nSHOW_QUIT=1\r\n"
+                      "\r\n[Tail]\r\nC=3\r\n");
     Settings s(file());
     ASSERT_TRUE(s.writeBool("SHOW_QUIT", false).ok());
     ASSERT_TRUE(s.writeText("PACK_LEVEL", "7").ok());
@@ -392,13 +384,13 @@ TEST_F(SettingsFile, WriteKeepsOtherSectionsKeysAndCommentsForAnIniReader)
                                       "        print(s + '.' + k + '=' + v)\n");
     EXPECT_EQ(out, "Other.SHOW_QUIT=1\nOther.A=1\nMain.B=x\nMain.SHOW_QUIT=0\nMain.PACK_LEVEL=7\nMain.NAME=Їжак\n"
                    "Tail.C=3\n");
-    EXPECT_EQ(fileBytes(file()).rfind("; settings", 0), 0u);
+    EXPECT_EQ(readFile(file()).rfind("; settings", 0), 0u);
 }
 
 TEST_F(SettingsFile, ReadOnlyFileRefusesTheWriteAndStaysAsItWas)
 {
     const std::string before = "[Main]\r\nSHOW_QUIT=1\r\n";
-    writeBytes(file(), before);
+    writeFile(file(), before);
     // Tests may run as root, for whom the mode bits alone do not stop a write: the
     // settings object must honour the read-only mark itself.
     ASSERT_EQ(::chmod(file().c_str(), 0444), 0);
@@ -408,7 +400,7 @@ TEST_F(SettingsFile, ReadOnlyFileRefusesTheWriteAndStaysAsItWas)
         EXPECT_EQ(st.error().code, ErrorCode::ReadOnly);
         EXPECT_NE(st.error().message.find(file().string()), std::string::npos) << st.error().message;
     }
-    EXPECT_EQ(fileBytes(file()), before);
+    EXPECT_EQ(readFile(file()), before);
     EXPECT_TRUE(s.readBool("SHOW_QUIT", false));
     EXPECT_EQ(fs::status(file()).permissions() & fs::perms::all, fs::perms(0444));
 }

@@ -3,6 +3,7 @@
 #include "store/Database.h"
 #include "store/DbfCursor.h"
 #include "store/FieldCodec.h"
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@
 namespace zvit {
 namespace {
 
+using test::readFile;
+using test::writeFile;
+
 const std::vector<DbfFieldSpec> kFields = {
     {"NP", FieldKind::Numeric, 5},
     {"TIN", FieldKind::Character, 10},
@@ -24,18 +28,6 @@ const std::vector<DbfFieldSpec> kFields = {
 constexpr std::size_t kHeaderSize = 32 + 32 * 5 + 1;
 constexpr std::size_t kRecordSize = 1 + 5 + 10 + 12 + 8 + 1;
 constexpr int kRecords = 3;
-
-std::string fileBytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const fs::path& p, std::string_view bytes)
-{
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 void putU16(std::string& b, std::size_t at, unsigned v)
 {
@@ -75,7 +67,7 @@ protected:
                     EXPECT_TRUE(c->post().ok());
                 }
             }
-            return fileBytes(dir / "G.dbf");
+            return readFile(dir / "G.dbf");
         }();
         return bytes;
     }
@@ -137,7 +129,7 @@ TEST_P(DbfDamageCase, IsRefusedWithTheFileNamedAndLeftUntouched)
     std::string bytes = goodBytes();
     GetParam().damage(bytes);
     const fs::path file = dir / "BAD.dbf";
-    writeBytes(file, bytes);
+    writeFile(file, bytes);
 
     Database db{clock};
     struct Attempt {
@@ -157,7 +149,7 @@ TEST_P(DbfDamageCase, IsRefusedWithTheFileNamedAndLeftUntouched)
     const auto parsed = parseDbfHeader(bytes, bytes.size(), "BAD.dbf");
     ASSERT_FALSE(parsed.ok());
     EXPECT_EQ(parsed.error().code, GetParam().code) << parsed.error().message;
-    EXPECT_EQ(fileBytes(file), bytes);
+    EXPECT_EQ(readFile(file), bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, DbfDamageCase, ::testing::ValuesIn(kDamageCases),
@@ -204,7 +196,7 @@ TEST_F(DbfDamage, OddEndsAndPaddedHeaderStillOpen)
         std::string bytes = goodBytes();
         c.change(bytes);
         const fs::path file = dir / "ODD.dbf";
-        writeBytes(file, bytes);
+        writeFile(file, bytes);
         {
             Database db{clock};
             auto cursor = DbfCursor::open(db, dir.path(), "ODD.dbf");
@@ -220,7 +212,7 @@ TEST_F(DbfDamage, OddEndsAndPaddedHeaderStillOpen)
             }
             EXPECT_EQ(n, kRecords) << c.name;
         }
-        EXPECT_EQ(fileBytes(file), bytes) << c.name << ": opening and reading wrote to the file";
+        EXPECT_EQ(readFile(file), bytes) << c.name << ": opening and reading wrote to the file";
     }
 }
 

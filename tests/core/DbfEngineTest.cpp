@@ -2,6 +2,7 @@
 #include "store/Database.h"
 #include "store/DbfCursor.h"
 #include "store/DbfError.h"
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,17 +12,13 @@
 namespace zvit {
 namespace {
 
+using test::readFile;
+
 const std::vector<DbfFieldSpec> kRowsFields = {
     {"CARDID", FieldKind::Numeric, 10},   {"NP", FieldKind::Numeric, 5},     {"TIN", FieldKind::Character, 10},
     {"S_NAR", FieldKind::Numeric, 15, 2}, {"OZN_DOX", FieldKind::Numeric, 3}, {"D_PRIYN", FieldKind::Date, 8},
     {"SHARED", FieldKind::Logical, 1},    {"NAME", FieldKind::Character, 40},
 };
-
-std::string fileBytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class DbfEngine : public ::testing::Test {
 protected:
@@ -84,7 +81,7 @@ TEST_F(DbfEngine, HeaderCountDateAndEndMarkFollowEveryWrite)
     auto c = openCursor();
     addRow(c, 1, "1111111111", 1);
     addRow(c, 2, "2222222222", 2);
-    const std::string bytes = fileBytes(dir / "T.dbf");
+    const std::string bytes = readFile(dir / "T.dbf");
     const auto& h = c.table().header();
     ASSERT_EQ(bytes.size(), h.headerSize + 2u * h.recordSize + 1u);
     EXPECT_EQ(bytes.back(), '\x1A');
@@ -96,7 +93,7 @@ TEST_F(DbfEngine, HeaderCountDateAndEndMarkFollowEveryWrite)
 
 TEST_F(DbfEngine, TableInMemoryGivesTheFileATableOnDiskWouldHold)
 {
-    const std::string empty = fileBytes(dir / "T.dbf");
+    const std::string empty = readFile(dir / "T.dbf");
     auto made = DbfTable::inMemory(empty, "T.dbf", clock);
     ASSERT_TRUE(made.ok()) << made.error().message;
     DbfCursor inMemory(std::shared_ptr<DbfTable>(std::move(*made)));
@@ -107,11 +104,11 @@ TEST_F(DbfEngine, TableInMemoryGivesTheFileATableOnDiskWouldHold)
         c->first();
         ASSERT_TRUE(c->deleteRecord().ok());
     }
-    EXPECT_EQ(inMemory.table().fileImage(), fileBytes(dir / "T.dbf"));
+    EXPECT_EQ(inMemory.table().fileImage(), readFile(dir / "T.dbf"));
 
     // The bytes get the checks a file gets.
     for (const std::string& bad : {std::string("not a table"), empty.substr(0, empty.size() - 40),
-                                   fileBytes(dir / "T.dbf").substr(0, fileBytes(dir / "T.dbf").size() - 20)}) {
+                                   readFile(dir / "T.dbf").substr(0, readFile(dir / "T.dbf").size() - 20)}) {
         const auto refused = DbfTable::inMemory(bad, "bad.dbf", clock);
         ASSERT_FALSE(refused.ok());
         EXPECT_EQ(refused.error().code, ErrorCode::Damaged) << refused.error().message;
@@ -126,7 +123,7 @@ TEST_F(DbfEngine, BulkScopeWritesOnceAtTheEnd)
     for (int i = 1; i <= 50; ++i)
         addRow(c, i, "1", i);
     // Nothing of the batch is in the file yet...
-    EXPECT_EQ(static_cast<unsigned char>(fileBytes(dir / "T.dbf")[4]), 0);
+    EXPECT_EQ(static_cast<unsigned char>(readFile(dir / "T.dbf")[4]), 0);
     ASSERT_TRUE(c.table().endBulk().ok());
     // ...and all of it afterwards.
     auto reread = DbfTable::open(dir / "T.dbf", {}, clock);

@@ -1,4 +1,5 @@
 #include "documents/DocumentRegistry.h"
+#include "OrganisationRecord.h"
 #include "app/SettingKeys.h"
 #include "app/Settings.h"
 #include "common/Clock.h"
@@ -9,7 +10,7 @@
 #include "editing/ColumnSort.h"
 #include "store/Archive.h"
 #include "store/DbfCursor.h"
-#include "OrganisationRecord.h"
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -162,12 +163,6 @@ protected:
         return loose;
     }
 
-    static std::string readFile(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
     test::TempDir dir;
     FixedClock clock{DateTime{Date{2011, 4, 14}, 9, 30, 0}};
     Database db{clock};
@@ -219,7 +214,7 @@ TEST_F(DocumentRegistryTest, FirstDocumentIsOneOneAndItsRowsFileIsTheTemplateSto
     EXPECT_EQ(entries(), std::set<std::string>{"1.dbf"});
     EXPECT_TRUE(looseRowsFiles().empty());
     ASSERT_TRUE(files.ExtractRowsFile(1).ok());
-    EXPECT_EQ(readFile(files.rowsFile(1)), readFile(dir / "EmptyDoc.dbf"));
+    EXPECT_EQ(test::readFile(files.rowsFile(1)), test::readFile(dir / "EmptyDoc.dbf"));
     EXPECT_TRUE(prompter.ok()) << prompter.report();
 }
 
@@ -445,7 +440,7 @@ TEST_F(DocumentRegistryTest, CopyOfADocumentNeverStoredMakesNothing)
 {
     addCard(4, 2011, 1, 1);
     ASSERT_TRUE(card.table().flush().ok());
-    const std::string registryBefore = readFile(dir / "Card.dbf");
+    const std::string registryBefore = test::readFile(dir / "Card.dbf");
     ASSERT_TRUE(locateCard(4));
     const auto copied = registry.copy(card, org_, 2011, 2);
     ASSERT_FALSE(copied.ok());
@@ -454,7 +449,7 @@ TEST_F(DocumentRegistryTest, CopyOfADocumentNeverStoredMakesNothing)
               "Не знайдено файл " + displayPath(files.rowsFile(4)) + ", що містить дані документа");
     // No record without rows, and so no portion number used up.
     EXPECT_FALSE(locateCard(5));
-    EXPECT_EQ(readFile(dir / "Card.dbf"), registryBefore);
+    EXPECT_EQ(test::readFile(dir / "Card.dbf"), registryBefore);
     EXPECT_TRUE(entries().empty());
     EXPECT_TRUE(looseRowsFiles().empty());
 }
@@ -467,14 +462,14 @@ TEST_F(DocumentRegistryTest, FailedCreationsAndCopiesLeaveTheRegistryAndTheArchi
     // be written after the first one's was.
     addCard(7, 2010, 2, 98);
     ASSERT_TRUE(card.table().flush().ok());
-    std::string registryBefore = readFile(dir / "Card.dbf");
-    const std::string archiveBefore = readFile(files.archivePath());
+    std::string registryBefore = test::readFile(dir / "Card.dbf");
+    const std::string archiveBefore = test::readFile(files.archivePath());
     ASSERT_TRUE(settings.writeText(keys::PortionSize, "2").ok());
 
     const auto created = registry.create(card, persons, org_, PeriodChoice{2012, 2, true, false});
     ASSERT_FALSE(created.ok());
-    EXPECT_EQ(readFile(dir / "Card.dbf"), registryBefore);
-    EXPECT_EQ(readFile(files.archivePath()), archiveBefore);
+    EXPECT_EQ(test::readFile(dir / "Card.dbf"), registryBefore);
+    EXPECT_EQ(test::readFile(files.archivePath()), archiveBefore);
 
     // A copy whose one record cannot be written.
     ASSERT_TRUE(card.setFiltered(false).ok());
@@ -482,12 +477,12 @@ TEST_F(DocumentRegistryTest, FailedCreationsAndCopiesLeaveTheRegistryAndTheArchi
     ASSERT_TRUE(card.edit().ok());
     card.setInteger("DOCNP", 99);
     ASSERT_TRUE(card.post().ok());
-    registryBefore = readFile(dir / "Card.dbf");
+    registryBefore = test::readFile(dir / "Card.dbf");
     ASSERT_TRUE(locateCard(1));
     const auto copied = registry.copy(card, org_, 2012, 2);
     EXPECT_FALSE(copied.ok());
-    EXPECT_EQ(readFile(dir / "Card.dbf"), registryBefore);
-    EXPECT_EQ(readFile(files.archivePath()), archiveBefore);
+    EXPECT_EQ(test::readFile(dir / "Card.dbf"), registryBefore);
+    EXPECT_EQ(test::readFile(files.archivePath()), archiveBefore);
     for (const auto& item : fs::directory_iterator(dir.path()))
         EXPECT_FALSE(recogniseTemporaryName(item.path().filename().string())) << item.path();
     EXPECT_TRUE(looseRowsFiles().empty());
@@ -533,8 +528,8 @@ TEST_F(DocumentRegistryTest, PortionNumbersTheRegistryCannotHoldAreRefusedBefore
         addCard(1, 2010, 2, c.highestPortion);
         addPersons(taxPayers(c.persons));
         ASSERT_TRUE(card.table().flush().ok());
-        const std::string registryBefore = readFile(dir / "Card.dbf");
-        const std::string archiveBefore = readFile(files.archivePath());
+        const std::string registryBefore = test::readFile(dir / "Card.dbf");
+        const std::string archiveBefore = test::readFile(files.archivePath());
 
         Result<std::vector<int>> made = std::vector<int>();
         if (c.copy) {
@@ -548,8 +543,8 @@ TEST_F(DocumentRegistryTest, PortionNumbersTheRegistryCannotHoldAreRefusedBefore
             ASSERT_FALSE(made.ok());
             EXPECT_EQ(made.error().code, ErrorCode::Invalid);
             EXPECT_EQ(made.error().message, refusal);
-            EXPECT_EQ(readFile(dir / "Card.dbf"), registryBefore);
-            EXPECT_EQ(readFile(files.archivePath()), archiveBefore);
+            EXPECT_EQ(test::readFile(dir / "Card.dbf"), registryBefore);
+            EXPECT_EQ(test::readFile(files.archivePath()), archiveBefore);
             EXPECT_TRUE(prompter.progressLog().empty());
         } else {
             ASSERT_TRUE(made.ok()) << made.error().message;

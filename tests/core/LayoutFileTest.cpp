@@ -3,6 +3,7 @@
 #include "PrintFixture.h"
 
 #include "common/CodePage.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,7 @@
 namespace zvit {
 namespace {
 
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::readFile;
 
 const char* const kSmall = "# the smallest form\n"
                            "layout 1\n"
@@ -68,7 +65,7 @@ TEST(LayoutFile, TheShippedFormReadsAndWritesBackUnchanged)
     EXPECT_EQ(layout_file::format(*layout), *source);
 
     // The program folder's copy is the same text in Windows-1251.
-    const std::string shipped = slurp(fs::path(ZVIT_SHARE_DIR) / "TMPL" / "J0500103.frf");
+    const std::string shipped = readFile(fs::path(ZVIT_SHARE_DIR) / "TMPL" / "J0500103.frf");
     EXPECT_EQ(shipped, utf8ToCp1251(*source));
 }
 
@@ -135,7 +132,7 @@ TEST(LayoutFile, WritingIsWholeOrNothingInWindows1251)
     ASSERT_TRUE(layout.ok());
     layout->bands[0].boxes[1].text = "Їжак [frClientDataSet2.TIN]";
     ASSERT_TRUE(layout_file::write(file, *layout).ok());
-    const std::string written = slurp(file);
+    const std::string written = readFile(file);
     EXPECT_NE(written.find(utf8ToCp1251("Їжак")), std::string::npos);
     auto back = layout_file::read(file);
     ASSERT_TRUE(back.ok()) << back.error().message;
@@ -146,7 +143,7 @@ TEST(LayoutFile, WritingIsWholeOrNothingInWindows1251)
     const Status refused = layout_file::write(file, *layout);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().code, ErrorCode::Invalid);
-    EXPECT_EQ(slurp(file), written);
+    EXPECT_EQ(readFile(file), written);
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir.path()))
         names.push_back(entry.path().filename().string());

@@ -9,6 +9,7 @@
 #include "org/PersonsRegistry.h"
 
 #include "OrgFixture.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -69,18 +70,6 @@ std::string fzlFile(const std::vector<FzlPerson>& people, std::optional<std::int
     for (const FzlPerson& p : people)
         file += fzlRecord(p);
     return file;
-}
-
-std::string fileBytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const fs::path& p, std::string_view bytes)
-{
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Where two byte strings first differ, for a readable failure.
@@ -174,7 +163,7 @@ TEST_F(PersonsFileTest, ExportWritesEveryPersonByteForByte)
         add(persons, *person);
     const fs::path file = m_dir / "persons.fzl";
     ASSERT_TRUE(exportPersonsFile(persons, file, prompter).ok());
-    const std::string written = fileBytes(file);
+    const std::string written = readFile(file);
     EXPECT_EQ(written.size(), 1030u);
     const std::string expected = fzlFile({kFirstRecord, kSecondRecord, kThirdRecord});
     EXPECT_TRUE(written == expected) << firstDifference(written, expected);
@@ -208,7 +197,7 @@ TEST_F(PersonsFileTest, ExportRefusesWhatTheFileCannotHoldNamingPersonAndField)
         {"DOCCODE", "9999999999", ErrorCode::Invalid, "DOCCODE"},
     };
     const fs::path file = m_dir / "persons.fzl";
-    writeBytes(file, "earlier file");
+    writeFile(file, "earlier file");
     for (const Case& c : cases) {
         persons.first();
         while (!persons.isEmpty())
@@ -222,7 +211,7 @@ TEST_F(PersonsFileTest, ExportRefusesWhatTheFileCannotHoldNamingPersonAndField)
         EXPECT_NE(message.find("Ґудзь Іван"), std::string::npos) << message;
         EXPECT_NE(message.find("3333333333"), std::string::npos) << message;
         EXPECT_NE(message.find(c.named), std::string::npos) << message;
-        EXPECT_EQ(fileBytes(file), "earlier file") << c.field;
+        EXPECT_EQ(readFile(file), "earlier file") << c.field;
         EXPECT_FALSE(prompter.progressOpen());
     }
     // The widest values that fit are written.
@@ -236,7 +225,7 @@ TEST_F(PersonsFileTest, ExportRefusesWhatTheFileCannotHoldNamingPersonAndField)
                   {"DATEDOC", "02.08.2055"},
                   {"CODE", "2147483647"}});
     ASSERT_TRUE(exportPersonsFile(persons, file, prompter).ok());
-    const std::string written = fileBytes(file);
+    const std::string written = readFile(file);
     ASSERT_EQ(written.size(), 4u + 342u);
     EXPECT_EQ(written.substr(4 + 128, 11), std::string("\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89", 10) + '\0');
     EXPECT_EQ(written.substr(4 + 335, 2), std::string("\x01\x00", 2));
@@ -251,7 +240,7 @@ TEST_F(PersonsFileTest, ImportReadsEveryFieldAsTheFormatSays)
     noZero.docCode = 5;
     noZero.flags = 0x00;
     const fs::path file = m_dir / "in.fzl";
-    writeBytes(file, fzlFile({kFirstRecord, kSecondRecord, noZero}));
+    writeFile(file, fzlFile({kFirstRecord, kSecondRecord, noZero}));
     const auto done = importFile(file, persons);
     ASSERT_TRUE(done.ok()) << done.error().message;
     EXPECT_FALSE(done->abandoned);
@@ -326,7 +315,7 @@ TEST_F(PersonsFileTest, ADamagedFileIsRefusedBeforeAnythingIsAskedOrAppended)
     };
     for (const Case& c : cases) {
         const fs::path file = m_dir / "damaged.fzl";
-        writeBytes(file, c.bytes);
+        writeFile(file, c.bytes);
         const auto people = readPersonsFile(file, persons.fields());
         ASSERT_FALSE(people.ok()) << c.what;
         EXPECT_EQ(people.error().code, ErrorCode::Damaged) << c.what;
@@ -335,7 +324,7 @@ TEST_F(PersonsFileTest, ADamagedFileIsRefusedBeforeAnythingIsAskedOrAppended)
     // Nothing was asked (the script is empty) and the registry is as it was.
     EXPECT_EQ(persons.recordCount(), 1);
     // A longer file than its count: the count decides.
-    writeBytes(m_dir / "long.fzl", fzlFile({kFirstRecord, kSecondRecord}, 1));
+    writeFile(m_dir / "long.fzl", fzlFile({kFirstRecord, kSecondRecord}, 1));
     auto people = readPersonsFile(m_dir / "long.fzl", persons.fields());
     ASSERT_TRUE(people.ok());
     EXPECT_EQ(people->size(), 1u);
@@ -345,7 +334,7 @@ TEST_F(PersonsFileTest, ADamagedFileIsRefusedBeforeAnythingIsAskedOrAppended)
 TEST_F(PersonsFileTest, ClearingDecidesWhetherTheRegistryKeepsItsPersons)
 {
     const fs::path file = m_dir / "two.fzl";
-    writeBytes(file, fzlFile({kFirstRecord, kSecondRecord}));
+    writeFile(file, fzlFile({kFirstRecord, kSecondRecord}));
     struct Case {
         Button answer;
         bool abandoned;

@@ -9,6 +9,7 @@
 #include "store/Database.h"
 #include "store/DbfCursor.h"
 #include "store/TableSource.h"
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -113,12 +114,6 @@ std::vector<std::string> starting(const std::vector<std::string>& lines, const s
             found.push_back(line);
     }
     return found;
-}
-
-std::string fileBytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 struct Row {
@@ -298,10 +293,10 @@ TEST_F(ReportingPackageTest, TheFileIsReplacedWholeOrNotAtAll)
 {
     addRow({"1", "1234567890", "1", "", "", "101", "", "", "", "0"});
     ASSERT_TRUE(write().ok());
-    const std::string first = fileBytes(out / "VOKT12.PCK");
+    const std::string first = readFile(out / "VOKT12.PCK");
     addRow({"2", "1234567891", "2", "", "", "101", "", "", "", "0"});
     ASSERT_TRUE(write().ok());
-    const std::string second = fileBytes(out / "VOKT12.PCK");
+    const std::string second = readFile(out / "VOKT12.PCK");
     EXPECT_NE(second, first);
     EXPECT_EQ(starting(readPackage(out / "VOKT12.PCK"), "rec 12 1 1 ").size(), 5u);
 
@@ -314,7 +309,7 @@ TEST_F(ReportingPackageTest, TheFileIsReplacedWholeOrNotAtAll)
     const auto missing = write(14);
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().code, ErrorCode::NotFound);
-    EXPECT_EQ(fileBytes(out / "VOKT12.PCK"), second);
+    EXPECT_EQ(readFile(out / "VOKT12.PCK"), second);
     EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 1);
 }
 

@@ -1,14 +1,8 @@
 #include "editing/RowReactions.h"
+#include "RowsDocumentFixture.h"
 #include "common/ScriptedPrompter.h"
 #include "editing/BenefitPairs.h"
 #include "editing/ColumnTotals.h"
-#include "org/PersonNames.h"
-#include "store/Database.h"
-#include "store/DbfCursor.h"
-#include "store/TableSource.h"
-#include "support/TempDir.h"
-
-#include <gtest/gtest.h>
 
 #include <map>
 #include <random>
@@ -16,23 +10,13 @@
 namespace zvit {
 namespace {
 
-// A rows file and a persons table built from the shipped field lists, with the reactions
-// of document 7 of the first quarter of 2011 over them.
-class RowReactionsTest : public ::testing::Test {
+// The reactions of document 7 of the first quarter of 2011 over its rows file and the
+// persons table, counting the row counts they show as well as the modified marks.
+class RowReactionsTest : public test::RowsDocumentFixture {
 protected:
     void SetUp() override
     {
-        for (const char* table : {"EmptyDoc", "PhysPersons"}) {
-            const fs::path fields = fs::path(ZVIT_SOURCE_DIR) / "data" / "db" / (std::string(table) + ".fields");
-            auto built = buildTable(fields, std::nullopt, dir / (std::string(table) + ".dbf"), clock);
-            ASSERT_TRUE(built.ok()) << built.error().message;
-        }
-        fs::rename(dir / "EmptyDoc.dbf", dir / "7.dbf");
-        rows = *DbfCursor::open(db, dir.path(), "7.dbf");
-        persons = *DbfCursor::open(db, dir.path(), "PhysPersons.dbf");
-        context.year = 2011;
-        context.quarter = 1;
-        reactions.setDocument(7, "12345678", context);
+        RowsDocumentFixture::SetUp();
         reactions.setCallbacks({[this] { ++rowCountShown; }, [this] { ++modifiedMarked; }});
     }
 
@@ -68,24 +52,8 @@ protected:
         ASSERT_TRUE(reactions.postRow().ok());
     }
 
-    AmountTotals recounted()
-    {
-        ColumnTotals fresh;
-        fresh.recount(rows);
-        return fresh.totals();
-    }
-
-    test::TempDir dir;
-    FixedClock clock{DateTime{Date{2011, 4, 14}, 10, 0, 0}};
-    Database db{clock};
-    DbfCursor rows;
-    DbfCursor persons;
-    PersonNames names;
-    RowContext context;
-    RowReactions reactions{rows, names};
     ScriptedPrompter quiet;  // no message expected
     int rowCountShown = 0;
-    int modifiedMarked = 0;
 };
 
 TEST_F(RowReactionsTest, ANewRowIsNumberedAndFilledFromTheDocument)

@@ -5,6 +5,7 @@
 #include "common/CodePage.h"
 #include "common/ScriptedPrompter.h"
 #include "print/RtfExport.h"
+#include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,7 @@
 namespace zvit {
 namespace {
 
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::readFile;
 
 int control(const std::string& rtf, const std::string& word)
 {
@@ -62,7 +59,7 @@ protected:
 
 TEST_F(RtfExportTest, ThePageIsOneAndAThirdAsWideAndAsTall)
 {
-    const std::string rtf = slurp(exportForm(3));
+    const std::string rtf = readFile(exportForm(3));
     ASSERT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg1251", 0), 0u);
     const int paperWidth = control(rtf, "paperw");
     const int paperHeight = control(rtf, "paperh");
@@ -87,7 +84,7 @@ TEST_F(RtfExportTest, ThePageIsOneAndAThirdAsWideAndAsTall)
 
 TEST_F(RtfExportTest, TextsAreCyrillicInTableCells)
 {
-    const std::string rtf = slurp(exportForm(3));
+    const std::string rtf = readFile(exportForm(3));
     EXPECT_NE(rtf.find("\\fcharset204 Arial"), std::string::npos);
     for (const char* text : {"Усього", "Податковий розрахунок сум доходу", "Форма № 1ДФ", "ТОВ «Ґрунт»"})
         EXPECT_NE(rtf.find(escaped(text)), std::string::npos) << text;
@@ -99,7 +96,7 @@ TEST_F(RtfExportTest, TextsAreCyrillicInTableCells)
 
 TEST_F(RtfExportTest, RowsBeyondAPageBreakThePage)
 {
-    const std::string rtf = slurp(exportForm(60));
+    const std::string rtf = readFile(exportForm(60));
     std::size_t breaks = 0;
     for (std::size_t at = rtf.find("\\page\\par"); at != std::string::npos; at = rtf.find("\\page\\par", at + 1))
         ++breaks;

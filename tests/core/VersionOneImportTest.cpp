@@ -1,14 +1,15 @@
 // The import of version 1.x data: an old data folder written through the engine from the
 // shipped field lists, imported over a program data folder with documents of its own.
+#include "exchange/VersionOneImport.h"
 #include "app/Settings.h"
 #include "common/CodePage.h"
 #include "common/ScriptedPrompter.h"
 #include "exchange/FormerDataBackup.h"
-#include "exchange/VersionOneImport.h"
 #include "store/Archive.h"
 #include "store/DbfCursor.h"
 #include "store/DbfTable.h"
 #include "store/TableSource.h"
+#include "support/FileBytes.h"
 #include "support/OldDataFolder.h"
 #include "support/TempDir.h"
 
@@ -27,11 +28,7 @@
 namespace zvit {
 namespace {
 
-std::string slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::readFile;
 
 // Everything under a folder by relative path: a file with its bytes, a folder as "<folder>".
 // The folder's lock file holds no data and is left out.
@@ -41,7 +38,7 @@ std::map<std::string, std::string> snapshot(const fs::path& folder)
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (entry.path().filename() == "zvit1df.lock")
             continue;
-        files[fs::relative(entry.path(), folder).string()] = entry.is_directory() ? "<folder>" : slurp(entry.path());
+        files[fs::relative(entry.path(), folder).string()] = entry.is_directory() ? "<folder>" : readFile(entry.path());
     }
     return files;
 }
@@ -215,7 +212,7 @@ public:
 
 TEST_F(VersionOneImportTest, EveryRegistryRecordGetsItsRowsInTheArchive)
 {
-    const auto formerArchive = slurp(data / "1DFData");
+    const auto formerArchive = readFile(data / "1DFData");
     const auto formerTables = snapshot(data);
     ScriptedPrompter prompter;
     prompter.expect(Message::information("Імпорт завершено."));
@@ -232,7 +229,7 @@ TEST_F(VersionOneImportTest, EveryRegistryRecordGetsItsRowsInTheArchive)
 
     // The old tables, as they were, in the data folder.
     for (const char* table : {"1DFData.dbf", "Card.dbf", "Org.dbf", "PhysPersons.dbf", "HBTaxInsp.dbf"})
-        EXPECT_EQ(slurp(data / table), slurp(old / table)) << table;
+        EXPECT_EQ(readFile(data / table), readFile(old / table)) << table;
 
     // Only the imported documents' rows files: the former entries and versions are gone.
     EXPECT_EQ(entryNames(), (std::vector<std::string>{"5.dbf", "3.dbf", "8.dbf"}));
@@ -240,9 +237,9 @@ TEST_F(VersionOneImportTest, EveryRegistryRecordGetsItsRowsInTheArchive)
     // The backups: the archive as it was and the replaced tables, under the moment's stamp.
     EXPECT_EQ(summary->archiveBackup, data / (std::string(kStamp) + ".tmp"));
     EXPECT_EQ(summary->tablesBackup, data / kStamp);
-    EXPECT_EQ(slurp(summary->archiveBackup), formerArchive);
+    EXPECT_EQ(readFile(summary->archiveBackup), formerArchive);
     for (const char* table : {"Card.dbf", "Org.dbf", "PhysPersons.dbf", "HBTaxInsp.dbf"})
-        EXPECT_EQ(slurp(summary->tablesBackup / table), formerTables.at(table)) << table;
+        EXPECT_EQ(readFile(summary->tablesBackup / table), formerTables.at(table)) << table;
     EXPECT_FALSE(fs::exists(summary->tablesBackup / "1DFData.dbf"));  // the data folder had none
 
     // Nothing else is left behind: no loose rows files, no working folder.
@@ -323,7 +320,7 @@ TEST_F(VersionOneImportTest, DataSubfolderIsPreferred)
     ASSERT_TRUE(summary.ok()) << summary.error().message;
     EXPECT_EQ(summary->oldFolder, chosen / "DB");
     EXPECT_EQ(summary->documents, 4);
-    EXPECT_EQ(slurp(data / "Card.dbf"), slurp(chosen / "DB" / "Card.dbf"));
+    EXPECT_EQ(readFile(data / "Card.dbf"), readFile(chosen / "DB" / "Card.dbf"));
     EXPECT_EQ(entryNames(), (std::vector<std::string>{"5.dbf", "3.dbf", "8.dbf", "11.dbf"}));
 }
 
@@ -335,8 +332,8 @@ TEST_F(VersionOneImportTest, TablesAreFoundWhateverTheirLetterCase)
     prompter.expect(Message::information("Імпорт завершено."));
     const auto summary = runImport(prompter, old);
     ASSERT_TRUE(summary.ok()) << summary.error().message;
-    EXPECT_EQ(slurp(data / "Card.dbf"), slurp(old / "CARD.DBF"));
-    EXPECT_EQ(slurp(data / "1DFData.dbf"), slurp(old / "1dfdata.dbf"));
+    EXPECT_EQ(readFile(data / "Card.dbf"), readFile(old / "CARD.DBF"));
+    EXPECT_EQ(readFile(data / "1DFData.dbf"), readFile(old / "1dfdata.dbf"));
 }
 
 TEST_F(VersionOneImportTest, EmptyOldRegistryLeavesNoDocuments)
@@ -347,7 +344,7 @@ TEST_F(VersionOneImportTest, EmptyOldRegistryLeavesNoDocuments)
     ASSERT_TRUE(buildTable(fs::path(ZVIT_SOURCE_DIR) / "data" / "db" / "Card.fields", std::nullopt,
                            old / "Card.dbf", clock)
                     .ok());
-    const auto formerArchive = slurp(data / "1DFData");
+    const auto formerArchive = readFile(data / "1DFData");
     ScriptedPrompter prompter;
     prompter.expect(Message::information("Імпорт завершено."));
     const auto summary = runImport(prompter, old);
@@ -357,8 +354,8 @@ TEST_F(VersionOneImportTest, EmptyOldRegistryLeavesNoDocuments)
     EXPECT_EQ(summary->rows, 0);
     // An archive left without entries is no file at all; its former bytes are in the backup.
     EXPECT_FALSE(fs::exists(data / "1DFData"));
-    EXPECT_EQ(slurp(summary->archiveBackup), formerArchive);
-    EXPECT_EQ(slurp(data / "Card.dbf"), slurp(old / "Card.dbf"));
+    EXPECT_EQ(readFile(summary->archiveBackup), formerArchive);
+    EXPECT_EQ(readFile(data / "Card.dbf"), readFile(old / "Card.dbf"));
 }
 
 // --- refusals: nothing changes ----------------------------------------------------------
@@ -415,7 +412,7 @@ TEST_F(VersionOneImportTest, DamagedOrForeignDataIsRefusedNamingTheFile)
     const std::vector<Case> cases = {
         {"cut registry",
          [](VersionOneImportTest&, const fs::path& f) {
-             const auto bytes = slurp(f / "Card.dbf");
+             const auto bytes = readFile(f / "Card.dbf");
              std::ofstream(f / "Card.dbf", std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() - 200);
          },
          "Card.dbf", "пошкоджено"},
@@ -530,7 +527,7 @@ TEST_F(VersionOneImportTest, BackupOfTheSameMomentIsNeverReplaced)
     const auto later = runImport(next, old);
     ASSERT_TRUE(later.ok()) << later.error().message;
     EXPECT_EQ(later->tablesBackup, data / "150411093006");
-    EXPECT_EQ(slurp(data / kStamp / "note.txt"), "an earlier import's backup");
+    EXPECT_EQ(readFile(data / kStamp / "note.txt"), "an earlier import's backup");
 }
 
 // --- failures on the way: the former state stays or comes back ---------------------------

@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 
 namespace zvit {
@@ -78,6 +79,23 @@ void verifyWindowFits(ListWindow* list)
         QVERIFY2(tree->width() >= labels - 4 && tree->width() <= labels + 12,
                  qPrintable(QStringLiteral("tree %1 px for labels of %2 px").arg(tree->width()).arg(labels)));
     }
+}
+
+// The list window that open() shows modally, checked by verifyWhole, verifyWindowFits and
+// `more`, then closed.
+void verifyListWindow(const std::function<void()>& open, const std::function<void(ListWindow*)>& more = {})
+{
+    bool checked = false;
+    test::onModal<ListWindow>([&](ListWindow* list) {
+        if (more)
+            more(list);
+        verifyWhole(list->grid(), list->grid()->horizontalHeader());
+        verifyWindowFits(list);
+        checked = !QTest::currentTestFailed();
+        list->reject();
+    });
+    open();
+    QVERIFY(checked);
 }
 
 }  // namespace
@@ -206,30 +224,14 @@ private slots:
     void documentRegistryShowsEveryColumnWhole()
     {
         MainWindow window(*m_folder, m_clock, &m_prompter);
-        bool checked = false;
-        test::onModal<ListWindow>([&](ListWindow* list) {
-            verifyWhole(list->grid(), list->grid()->horizontalHeader());
-            verifyWindowFits(list);
-            checked = !QTest::currentTestFailed();
-            list->reject();
-        });
-        window.showRegistry();
-        QVERIFY(checked);
+        verifyListWindow([&window] { window.showRegistry(); });
     }
 
     void personsRegistryShowsEveryColumnWhole()
     {
         MainWindow window(*m_folder, m_clock, &m_prompter);
-        bool checked = false;
-        test::onModal<ListWindow>([&](ListWindow* list) {
-            QCOMPARE(list->model()->index(0, 3).data().toString(), kLongName);
-            verifyWhole(list->grid(), list->grid()->horizontalHeader());
-            verifyWindowFits(list);
-            checked = !QTest::currentTestFailed();
-            list->reject();
-        });
-        window.showPersonsRegistry();
-        QVERIFY(checked);
+        verifyListWindow([&window] { window.showPersonsRegistry(); },
+                         [](ListWindow* list) { QCOMPARE(list->model()->index(0, 3).data().toString(), kLongName); });
     }
 
     void inspectionChooserShowsEveryColumnWhole()
@@ -239,15 +241,7 @@ private slots:
         org.append();
         DbfCursor inspections;
         OrganisationCardDialog card(db, m_folder->dataFolder(), org, inspections, m_prompter);
-        bool checked = false;
-        test::onModal<ListWindow>([&](ListWindow* list) {
-            verifyWhole(list->grid(), list->grid()->horizontalHeader());
-            verifyWindowFits(list);
-            checked = !QTest::currentTestFailed();
-            list->reject();
-        });
-        card.chooseInspection();
-        QVERIFY(checked);
+        verifyListWindow([&card] { card.chooseInspection(); });
         org.cancel();
     }
 

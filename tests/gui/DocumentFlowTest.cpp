@@ -33,20 +33,14 @@ class DocumentFlowTest : public QObject {
         const fs::path home = m_dir->path() / "prog";
         ProgramFolder folder = test::layOutProgramFolder(home);
         Database db(m_clock);
-        auto org = *DbfCursor::open(db, folder.dataFolder(), "Org.dbf");
-        org.append();
-        org.setText("EDRPOU", "12345678");
-        org.setText("SHORTNAME", "ТОВ Весна");
-        (void)org.post();
-        auto card = *DbfCursor::open(db, folder.dataFolder(), "Card.dbf");
-        card.append();
-        card.setInteger("DOCID", 5);
-        card.setInteger("PERIOD", 1);
-        card.setInteger("CARDYEAR", 2011);
-        card.setText("N5", "X");
-        card.setText("GBINN", "3333333333");
-        card.setText("RUKFIO", "Петренко П.П.");
-        (void)card.post();
+        test::appendRecord(db, folder, "Org.dbf", {{"EDRPOU", "12345678"}, {"SHORTNAME", "ТОВ Весна"}});
+        test::appendRecord(db, folder, "Card.dbf",
+                           {{"DOCID", 5},
+                            {"PERIOD", 1},
+                            {"CARDYEAR", 2011},
+                            {"N5", "X"},
+                            {"GBINN", "3333333333"},
+                            {"RUKFIO", "Петренко П.П."}});
         test::storeDocumentRows(folder, db, m_clock, 5, [rows](DbfCursor& table) {
             for (int i = 1; i <= rows; ++i) {
                 table.append();
@@ -160,12 +154,7 @@ private slots:
         QVERIFY(window.marks().modified);
         QVERIFY(window.commands().action("ToolButton3")->isEnabled());
 
-        prompter.expect(Message{"Збереження даних",
-                                "Документ було змінено.\n\nЗберегти ?",
-                                Icon::Warning,
-                                {Button::Yes, Button::No, Button::Cancel},
-                                Button::Yes},
-                        Button::No);
+        prompter.expect(test::saveQuestion(), Button::No);
         QVERIFY(!window.saveDocument(true, true));
         QVERIFY(!window.marks().open());
         QCOMPARE(entryNames(), (QStringList{"5.4", "5.dbf"}));
@@ -206,12 +195,7 @@ private slots:
     {
         ProgramFolder folder = folderWithDocument(2);
         ScriptedPrompter prompter;
-        prompter.expect(Message{"Збереження даних",
-                                "Документ було змінено.\n\nЗберегти ?",
-                                Icon::Warning,
-                                {Button::Yes, Button::No, Button::Cancel},
-                                Button::Yes},
-                        Button::No);
+        prompter.expect(test::saveQuestion(), Button::No);
         MainWindow window(folder, m_clock, &prompter);
         QVERIFY(window.openDocument(5));
         RowsModel* model = window.rowsGrid()->rowsModel();

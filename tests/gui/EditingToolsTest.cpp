@@ -112,11 +112,7 @@ class EditingToolsTest : public QObject {
         m_dir = std::make_unique<test::TempDir>();
         ProgramFolder folder = test::layOutProgramFolder(m_dir->path() / "prog");
         Database db(m_clock);
-        auto org = *DbfCursor::open(db, folder.dataFolder(), "Org.dbf");
-        org.append();
-        org.setText("EDRPOU", "12345678");
-        org.setText("SHORTNAME", "ТОВ Весна");
-        (void)org.post();
+        test::appendRecord(db, folder, "Org.dbf", {{"EDRPOU", "12345678"}, {"SHORTNAME", "ТОВ Весна"}});
         auto persons = *DbfCursor::open(db, folder.dataFolder(), "PhysPersons.dbf");
         int code = 1;
         for (const Person& p : kPersons) {
@@ -127,20 +123,10 @@ class EditingToolsTest : public QObject {
             persons.setInteger("SHARED", 1);
             (void)persons.post();
         }
-        auto incomeSigns = *DbfCursor::open(db, folder.dataFolder(), "HBDohod.dbf");
-        incomeSigns.append();
-        incomeSigns.setInteger("NUM", 64);
-        incomeSigns.setText("NAME", "Ознака доходу до 2011 року");
-        (void)incomeSigns.post();
-        auto card = *DbfCursor::open(db, folder.dataFolder(), "Card.dbf");
-        card.append();
-        card.setInteger("DOCID", 5);
-        card.setInteger("DOCNP", 1);
-        card.setInteger("PERIOD", 1);
-        card.setInteger("CARDYEAR", 2011);
-        card.setText("IS_DEL", "0");
-        card.setText(reportMark, "X");
-        (void)card.post();
+        test::appendRecord(db, folder, "HBDohod.dbf", {{"NUM", 64}, {"NAME", "Ознака доходу до 2011 року"}});
+        test::appendRecord(
+            db, folder, "Card.dbf",
+            {{"DOCID", 5}, {"DOCNP", 1}, {"PERIOD", 1}, {"CARDYEAR", 2011}, {"IS_DEL", "0"}, {reportMark, "X"}});
         if (!fill) {
             fill = [](DbfCursor& rows) {
                 for (int i = 1; i <= kRows; ++i) {

@@ -42,38 +42,20 @@ class ExchangeFlowTest : public QObject {
         insp.setText("NUM", "2651");
         insp.setText("NAME", "ДПІ у Печерському районі");
         (void)insp.post();
-        auto org = *DbfCursor::open(db, folder.dataFolder(), "Org.dbf");
-        org.append();
-        org.setText("EDRPOU", "12345678");
-        org.setText("SHORTNAME", "ТОВ Весна");
-        org.setInteger("TAXINSP", withInspection ? 5 : 0);
-        org.setInteger("JUR", 1);
-        org.setText("LEADINDTAX", "1111111111");
-        org.setText("LEADFIO", "Петренко П.П.");
-        org.setText("LEADTELW", "2345678");
-        org.setText("CHIEFACCIN", "2222222222");
-        org.setText("CHIEFACCTE", "2345679");
-        (void)org.post();
-        auto card = *DbfCursor::open(db, folder.dataFolder(), "Card.dbf");
-        card.append();
-        card.setInteger("DOCID", 5);
-        card.setInteger("DOCNP", 3);
-        card.setInteger("PERIOD", 1);
-        card.setInteger("CARDYEAR", 2011);
-        card.setText("N5", "X");
-        card.setText("EDRPOU", "12345678");
-        (void)card.post();
-        test::storeDocumentRows(folder, db, m_clock, 5, [](DbfCursor& table) {
-            for (int i = 1; i <= 3; ++i) {
-                table.append();
-                table.setInteger("CARDID", 5);
-                table.setInteger("NP", i);
-                table.setText("TIN", std::to_string(1000000000LL + i));
-                table.setScaled("S_NAR", i * 1000, 2);
-                table.setInteger("OZN_DOX", 101);
-                (void)table.post();
-            }
-        });
+        test::appendRecord(db, folder, "Org.dbf",
+                           {{"EDRPOU", "12345678"},
+                            {"SHORTNAME", "ТОВ Весна"},
+                            {"TAXINSP", withInspection ? 5 : 0},
+                            {"JUR", 1},
+                            {"LEADINDTAX", "1111111111"},
+                            {"LEADFIO", "Петренко П.П."},
+                            {"LEADTELW", "2345678"},
+                            {"CHIEFACCIN", "2222222222"},
+                            {"CHIEFACCTE", "2345679"}});
+        test::appendRecord(
+            db, folder, "Card.dbf",
+            {{"DOCID", 5}, {"DOCNP", 3}, {"PERIOD", 1}, {"CARDYEAR", 2011}, {"N5", "X"}, {"EDRPOU", "12345678"}});
+        test::storeNumberedRows(folder, db, m_clock, 5, 3, 1000);
         return folder;
     }
 

@@ -1,9 +1,11 @@
 // The form's designer: picking, moving and resizing boxes, editing their text and field,
 // adding and deleting them, and saving the layout file whole.
 #include "print/LayoutDesigner.h"
+#include "WindowControls.h"
 #include "common/ScriptedPrompter.h"
 #include "print/DesignBoxItem.h"
 #include "print/LayoutFile.h"
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 
 #include <QAction>
@@ -23,19 +25,8 @@ namespace zvit {
 
 namespace {
 
-template <class T> T* control(const QObject& window, const char* name)
-{
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
-std::string slurp(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::control;
+using test::readFile;
 
 const char* const kLayout = "# a small form\n"
                             "layout 1\n"
@@ -63,7 +54,7 @@ private slots:
         m_dir = std::make_unique<test::TempDir>();
         m_file = m_dir->path() / "J0500103.frf";
         QVERIFY(layout_file::write(m_file, *layout_file::parse(kLayout)).ok());
-        m_before = slurp(m_file);
+        m_before = readFile(m_file);
         m_prompter = std::make_unique<ScriptedPrompter>();
         auto layout = layout_file::read(m_file);
         QVERIFY(layout.ok());
@@ -213,7 +204,7 @@ private slots:
         std::string expected = m_before;
         const std::string from = "text x=0 y=10 w=40";
         expected.replace(expected.find(from), from.size(), "text x=50 y=10 w=40");
-        QCOMPARE(slurp(m_file), expected);
+        QCOMPARE(readFile(m_file), expected);
         // Closing after a save asks nothing.
         m_designer->reject();
         QVERIFY(!m_designer->isVisible());
@@ -228,7 +219,7 @@ private slots:
         QVERIFY(!m_designer->saveLayout());
         QVERIFY(m_prompter->ok());
         QVERIFY(m_designer->isModified());
-        QCOMPARE(slurp(m_file), m_before);
+        QCOMPARE(readFile(m_file), m_before);
     }
 
     void closingWithChangesAsks_data()
@@ -254,7 +245,7 @@ private slots:
         control<QAction>(*m_designer, "CloseDesigner")->trigger();
         QVERIFY2(m_prompter->ok(), m_prompter->report().c_str());
         QCOMPARE(!m_designer->isVisible(), closed);
-        QCOMPARE(slurp(m_file) != m_before, saved);
+        QCOMPARE(readFile(m_file) != m_before, saved);
     }
 
 private:

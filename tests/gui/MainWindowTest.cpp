@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "DocumentFolder.h"
 #include "OrgModal.h"
 #include "app/QuitDialog.h"
 #include "common/ScriptedPrompter.h"
@@ -237,12 +238,7 @@ private slots:
     void cancelInTheSaveQuestionKeepsTheWindowOpen()
     {
         ScriptedPrompter prompter;
-        prompter.expect(Message{"Збереження даних",
-                                "Документ було змінено.\n\nЗберегти ?",
-                                Icon::Warning,
-                                {Button::Yes, Button::No, Button::Cancel},
-                                Button::Yes},
-                        Button::Cancel);
+        prompter.expect(test::saveQuestion(), Button::Cancel);
         MainWindow window(freshFolder("1"), m_clock, &prompter);
         window.askQuit = [] { return QuitChoice{true, false, false}; };
         window.show();

@@ -7,7 +7,9 @@
 #include "store/DbfCursor.h"
 #include "support/TempDir.h"
 
+#include "DocumentFolder.h"
 #include "OrgModal.h"
+#include "WindowControls.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -43,13 +45,7 @@ QLineEdit* box(QWidget& window, const char* name)
     return edit;
 }
 
-template <class T> T* control(QWidget& window, const char* name)
-{
-    auto* c = window.findChild<T*>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
+using test::control;
 
 // On its round mark: the radio button takes clicks on the mark and the title only.
 void clickRadio(QWidget& window, const char* name)
@@ -73,14 +69,12 @@ class OrganisationCardDialogTest : public QObject {
     Q_OBJECT
 
     FixedClock m_clock{DateTime{Date{2011, 4, 14}, 9, 0, 0}};
-    std::unique_ptr<test::TempDir> m_dir;
-    fs::path m_home;
-    std::unique_ptr<Database> m_database;
+    std::unique_ptr<test::LaidOutFolder> m_folder;
     DbfCursor m_org;
     DbfCursor m_insp;
     ScriptedPrompter m_prompter;
 
-    fs::path dataFolder() const { return m_home / "DB"; }
+    fs::path dataFolder() const { return m_folder->dataFolder(); }
 
     void addInspection(long long code, const char* num, const char* cSti, const char* name)
     {
@@ -97,7 +91,8 @@ class OrganisationCardDialogTest : public QObject {
     {
         m_org.append();
         m_org.setInteger("TAXINSP", taxInsp);
-        auto card = std::make_unique<OrganisationCardDialog>(*m_database, dataFolder(), m_org, m_insp, m_prompter);
+        auto card =
+            std::make_unique<OrganisationCardDialog>(m_folder->database(), dataFolder(), m_org, m_insp, m_prompter);
         card->show();
         return card;
     }
@@ -115,15 +110,9 @@ private slots:
     void init()
     {
         m_prompter = ScriptedPrompter();
-        m_dir = std::make_unique<test::TempDir>();
-        m_home = m_dir->path() / "prog";
-        QVERIFY(ProgramFolder::layOut(ZVIT_SHARE_DIR, m_home).ok());
-        m_database = std::make_unique<Database>(m_clock);
-        auto org = DbfCursor::open(*m_database, dataFolder(), "Org.dbf");
-        auto insp = DbfCursor::open(*m_database, dataFolder(), "HBTaxInsp.dbf");
-        QVERIFY(org && insp);
-        m_org = std::move(*org);
-        m_insp = std::move(*insp);
+        m_folder = std::make_unique<test::LaidOutFolder>(m_clock);
+        m_org = m_folder->open("Org.dbf");
+        m_insp = m_folder->open("HBTaxInsp.dbf");
         addInspection(2650, "2650", "39411253", "ДПІ у Печерському районі");
     }
 
@@ -131,8 +120,7 @@ private slots:
     {
         m_org.close();
         m_insp.close();
-        m_database.reset();
-        m_dir.reset();
+        m_folder.reset();
         QVERIFY2(m_prompter.ok(), m_prompter.report().c_str());
     }
 
@@ -220,7 +208,7 @@ private slots:
         m_org.setText("NAME", longName);
         QVERIFY(m_org.post());
         QVERIFY(m_org.edit());
-        OrganisationCardDialog card(*m_database, dataFolder(), m_org, m_insp, m_prompter);
+        OrganisationCardDialog card(m_folder->database(), dataFolder(), m_org, m_insp, m_prompter);
         card.show();
         QLineEdit* full = box(card, "DBEdit4");
         QCOMPARE(full->text(), QString::fromStdString(longName));
@@ -470,7 +458,7 @@ private slots:
         ScriptedPrompter prompter;
         if (!save)
             prompter.expect(OrganisationCardDialog::cancelQuestion(), Button::No);
-        MainWindow window(ProgramFolder(m_home), m_clock, &prompter);
+        MainWindow window(m_folder->folder(), m_clock, &prompter);
         bool shown = false;
         test::onModal<OrganisationCardDialog>([&](OrganisationCardDialog* card) {
             shown =

@@ -103,30 +103,10 @@ class PackageFlowTest : public QObject {
     {
         const ProgramFolder folder = test::layOutProgramFolder(m_dir->path() / "prog");
         Database db(m_clock);
-        auto org = *DbfCursor::open(db, folder.dataFolder(), "Org.dbf");
-        org.append();
-        org.setText("EDRPOU", "12345678");
-        org.setText("NAME", "ТОВ Весна");
-        (void)org.post();
-        auto card = *DbfCursor::open(db, folder.dataFolder(), "Card.dbf");
-        card.append();
-        card.setInteger("DOCID", 5);
-        card.setInteger("DOCNP", 3);
-        card.setInteger("PERIOD", 1);
-        card.setInteger("CARDYEAR", 2011);
-        card.setText("EDRPOU", "12345678");
-        (void)card.post();
-        test::storeDocumentRows(folder, db, m_clock, 5, [](DbfCursor& rows) {
-            for (int i = 1; i <= 3; ++i) {
-                rows.append();
-                rows.setInteger("CARDID", 5);
-                rows.setInteger("NP", i);
-                rows.setText("TIN", std::to_string(1000000000LL + i));
-                rows.setScaled("S_NAR", i * 100000, 2);
-                rows.setInteger("OZN_DOX", 101);
-                (void)rows.post();
-            }
-        });
+        test::appendRecord(db, folder, "Org.dbf", {{"EDRPOU", "12345678"}, {"NAME", "ТОВ Весна"}});
+        test::appendRecord(db, folder, "Card.dbf",
+                           {{"DOCID", 5}, {"DOCNP", 3}, {"PERIOD", 1}, {"CARDYEAR", 2011}, {"EDRPOU", "12345678"}});
+        test::storeNumberedRows(folder, db, m_clock, 5, 3, 100000);
         return folder;
     }
 

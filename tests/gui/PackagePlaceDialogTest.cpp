@@ -3,6 +3,7 @@
 #include "exchange/PackagePlaceDialog.h"
 #include "common/ScriptedPrompter.h"
 
+#include "WindowControls.h"
 #include "support/TempDir.h"
 
 #include <QCheckBox>
@@ -18,13 +19,7 @@ namespace zvit {
 
 namespace {
 
-template <class T> T* control(const QWidget& window, const char* name)
-{
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
+using test::control;
 
 QStringList listed(const QListWidget& list)
 {

@@ -6,7 +6,9 @@
 #include "store/DbfCursor.h"
 #include "support/TempDir.h"
 
+#include "DocumentFolder.h"
 #include "OrgModal.h"
+#include "WindowControls.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,13 +26,7 @@ namespace zvit {
 
 namespace {
 
-template <class T> T* control(QWidget& window, const char* name)
-{
-    auto* c = window.findChild<T*>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
+using test::control;
 
 void setBox(QWidget& window, const char* name, const QString& text)
 {
@@ -45,9 +41,7 @@ class PersonCardDialogTest : public QObject {
     Q_OBJECT
 
     FixedClock m_clock{DateTime{Date{2011, 4, 14}, 9, 0, 0}};
-    std::unique_ptr<test::TempDir> m_dir;
-    fs::path m_home;
-    std::unique_ptr<Database> m_database;
+    std::unique_ptr<test::LaidOutFolder> m_folder;
     DbfCursor m_persons;
     ScriptedPrompter m_prompter;
 
@@ -65,20 +59,14 @@ private slots:
     void init()
     {
         m_prompter = ScriptedPrompter();
-        m_dir = std::make_unique<test::TempDir>();
-        m_home = m_dir->path() / "prog";
-        QVERIFY(ProgramFolder::layOut(ZVIT_SHARE_DIR, m_home).ok());
-        m_database = std::make_unique<Database>(m_clock);
-        auto persons = DbfCursor::open(*m_database, m_home / "DB", "PhysPersons.dbf");
-        QVERIFY(persons);
-        m_persons = std::move(*persons);
+        m_folder = std::make_unique<test::LaidOutFolder>(m_clock);
+        m_persons = m_folder->open("PhysPersons.dbf");
     }
 
     void cleanup()
     {
         m_persons.close();
-        m_database.reset();
-        m_dir.reset();
+        m_folder.reset();
         QVERIFY2(m_prompter.ok(), m_prompter.report().c_str());
     }
 
@@ -297,7 +285,7 @@ private slots:
         addPerson("2222222222", "Бондар Петро", "", 0);
         m_persons.close();
         ScriptedPrompter prompter;
-        MainWindow window(ProgramFolder(m_home), m_clock, &prompter);
+        MainWindow window(m_folder->folder(), m_clock, &prompter);
         QStringList titles;
         bool fits = true;  // every value whole in its column
         bool parts = false;

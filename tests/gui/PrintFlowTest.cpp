@@ -10,11 +10,13 @@
 #include "print/LayoutDesigner.h"
 #include "print/LayoutFile.h"
 #include "print/ReportPreviewWindow.h"
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
+#include <QPageRanges>
 #include <QPrinter>
 #include <QtTest>
 
@@ -25,6 +27,8 @@
 namespace zvit {
 
 namespace {
+
+using test::readFile;
 
 std::string pdfText(const fs::path& file)
 {
@@ -41,12 +45,6 @@ int pdfPages(const fs::path& file)
         return -1;
     const auto at = out.find("Pages:");
     return at == std::string::npos ? -1 : std::stoi(out.substr(at + 6));
-}
-
-std::string fileText(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 const Message kMissingTemplate = Message::error("Не знайдено файл TMPL\\J0500103.frf");
@@ -72,34 +70,17 @@ class PrintFlowTest : public QObject {
         for (const auto& [key, value] : settings)
             (void)params.writeText(key, value);
         Database db(m_clock);
-        auto org = *DbfCursor::open(db, folder.dataFolder(), "Org.dbf");
-        org.append();
-        org.setText("EDRPOU", "12345678");
-        org.setText("SHORTNAME", "ТОВ Весна");
-        org.setInteger("JUR", 1);
-        (void)org.post();
-        auto card = *DbfCursor::open(db, folder.dataFolder(), "Card.dbf");
-        card.append();
-        card.setInteger("DOCID", 5);
-        card.setInteger("DOCNP", 3);
-        card.setInteger("PERIOD", 1);
-        card.setInteger("CARDYEAR", 2011);
-        card.setText("N5", "X");
-        card.setText("EDRPOU", "12345678");
-        card.setText("FIRM_NM", "ТОВ «Весна»");
-        card.setText("MODDATE", "01.04.2011");
-        (void)card.post();
-        test::storeDocumentRows(folder, db, m_clock, 5, [rows](DbfCursor& table) {
-            for (int i = 1; i <= rows; ++i) {
-                table.append();
-                table.setInteger("CARDID", 5);
-                table.setInteger("NP", i);
-                table.setText("TIN", std::to_string(1000000000LL + i));
-                table.setScaled("S_NAR", i * 1000, 2);
-                table.setInteger("OZN_DOX", 101);
-                (void)table.post();
-            }
-        });
+        test::appendRecord(db, folder, "Org.dbf", {{"EDRPOU", "12345678"}, {"SHORTNAME", "ТОВ Весна"}, {"JUR", 1}});
+        test::appendRecord(db, folder, "Card.dbf",
+                           {{"DOCID", 5},
+                            {"DOCNP", 3},
+                            {"PERIOD", 1},
+                            {"CARDYEAR", 2011},
+                            {"N5", "X"},
+                            {"EDRPOU", "12345678"},
+                            {"FIRM_NM", "ТОВ «Весна»"},
+                            {"MODDATE", "01.04.2011"}});
+        test::storeNumberedRows(folder, db, m_clock, 5, rows, 1000);
         return folder;
     }
 
@@ -134,6 +115,30 @@ class PrintFlowTest : public QObject {
         }
     };
 
+    // Whatever a printing command may ask, answered without a window and noted: the date,
+    // the print dialog, the Word file. Any window that still stands modal (a designer, a
+    // fault's message) is closed and counted, so that a fault cannot hang the test.
+    struct QuestionsAnswered {
+        DateDialog date;
+        bool printAsked = false;
+        int modals = 0;
+        QTimer guard;
+
+        QuestionsAnswered(MainWindow& window, const fs::path& wordFile)
+        {
+            window.askSubmissionDate = date.function();
+            window.confirmPrint = [this](QPrinter&) { return printAsked = true; };
+            window.chooseWordFile = [wordFile] { return std::optional(QString::fromStdString(wordFile.string())); };
+            QObject::connect(&guard, &QTimer::timeout, &guard, [this] {
+                if (QWidget* modal = QApplication::activeModalWidget()) {
+                    ++modals;
+                    QMetaObject::invokeMethod(modal, "reject");
+                }
+            });
+            guard.start(20);
+        }
+    };
+
 private slots:
     void missingTemplateStopsEveryCommand_data()
     {
@@ -151,29 +156,14 @@ private slots:
         ScriptedPrompter prompter;
         prompter.expect(kMissingTemplate);
         MainWindow window(folder, m_clock, &prompter);
-        DateDialog date;
-        window.askSubmissionDate = date.function();
-        bool printAsked = false;
-        window.confirmPrint = [&printAsked](QPrinter&) { return printAsked = true; };
-        const fs::path word = outFolder() / "form.rtf";
-        window.chooseWordFile = [&word] { return std::optional(QString::fromStdString(word.string())); };
-        // Whatever window might stand modal is closed and counted, so a fault cannot hang the test.
-        int modals = 0;
-        QTimer guard;
-        connect(&guard, &QTimer::timeout, &guard, [&modals] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                ++modals;
-                QMetaObject::invokeMethod(modal, "reject");
-            }
-        });
-        guard.start(20);
+        QuestionsAnswered asked(window, outFolder() / "form.rtf");
         QVERIFY(window.openDocument(5));
 
         window.commands().action(command)->trigger();
         QVERIFY2(prompter.ok(), prompter.report().c_str());
-        QVERIFY(date.shown.empty());
-        QVERIFY(!printAsked);
-        QCOMPARE(modals, 0);
+        QVERIFY(asked.date.shown.empty());
+        QVERIFY(!asked.printAsked);
+        QCOMPARE(asked.modals, 0);
         QVERIFY(previews(window).isEmpty());
         QVERIFY(fs::is_empty(outFolder()));
         // Opening leaves the document unmodified, so nothing was saved before the layout was
@@ -273,6 +263,42 @@ private slots:
         };
         prompter.expect(Message::error("Не вдалося надрукувати документ: принтер недоступний."));
         window.commands().action("ToolButton8")->trigger();
+        QVERIFY2(prompter.ok(), prompter.report().c_str());
+    }
+
+    // The window keeps its printer from one print to the next: each print dialog is offered
+    // this document's pages, and a range the document does not have prints nothing.
+    void printOffersTheDocumentsOwnPages()
+    {
+        ProgramFolder folder = folderWithDocument(50, {{"INPUT_DATE", "0"}});
+        ScriptedPrompter prompter;
+        MainWindow window(folder, m_clock, &prompter);
+        const fs::path pdf = outFolder() / "printed.pdf";
+        QString chosen;
+        QString offered;
+        window.confirmPrint = [&](QPrinter& printer) {
+            offered = printer.pageRanges().toString();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf.string()));
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setPageRanges(QPageRanges::fromString(chosen));
+            return true;
+        };
+        QVERIFY(window.openDocument(5));
+
+        chosen = QStringLiteral("2");
+        window.commands().action("N48")->trigger();
+        QCOMPARE(offered, QStringLiteral("1-2"));
+        QCOMPARE(pdfPages(pdf), 1);
+        QVERIFY(pdfText(pdf).find("Аркуш 2 з 2") != std::string::npos);
+
+        fs::remove(pdf);
+        chosen = QStringLiteral("3-4");
+        prompter.expect(
+            Message::error("Вибраних сторінок (3-4) у документі немає: сторінок у ньому 2. Нічого не надруковано."));
+        window.commands().action("N48")->trigger();
+        QCOMPARE(offered, QStringLiteral("1-2"));
+        QVERIFY(!fs::exists(pdf));
         QVERIFY2(prompter.ok(), prompter.report().c_str());
     }
 
@@ -381,22 +407,7 @@ private slots:
         ProgramFolder folder = folderWithDocument(3, {{"EXT_FUNC", "1"}});
         ScriptedPrompter prompter;
         MainWindow window(folder, m_clock, &prompter);
-        DateDialog date;
-        window.askSubmissionDate = date.function();
-        bool printAsked = false;
-        window.confirmPrint = [&printAsked](QPrinter&) { return printAsked = true; };
-        const fs::path word = outFolder() / "form.rtf";
-        window.chooseWordFile = [&word] { return std::optional(QString::fromStdString(word.string())); };
-        // A designer or any other window standing modal is closed and counted.
-        int modals = 0;
-        QTimer guard;
-        connect(&guard, &QTimer::timeout, &guard, [&modals] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                ++modals;
-                QMetaObject::invokeMethod(modal, "reject");
-            }
-        });
-        guard.start(20);
+        QuestionsAnswered asked(window, outFolder() / "form.rtf");
         QVERIFY(window.openDocument(5));
         window.findChild<QLineEdit*>("Edit16")->setText(QStringLiteral("12x"));
 
@@ -406,13 +417,13 @@ private slots:
             QVERIFY2(prompter.ok(), (command + std::string(": ") + prompter.report()).c_str());
             QVERIFY2(window.marks().open() && window.marks().modified, command);
         }
-        QVERIFY(date.shown.empty());
-        QVERIFY(!printAsked);
+        QVERIFY(asked.date.shown.empty());
+        QVERIFY(!asked.printAsked);
         QVERIFY(previews(window).isEmpty());
         QVERIFY(fs::is_empty(outFolder()));
         QCOMPARE(registryText(folder, "MODDATE"), std::string("01.04.2011"));
         QCOMPARE(setting(folder, "INPUT_DATE"), std::string("(absent)"));
-        QCOMPARE(modals, 0);
+        QCOMPARE(asked.modals, 0);
     }
 
     void wordExportWritesTheChosenFile()
@@ -444,7 +455,7 @@ private slots:
         QCOMPARE(date.shown.size(), std::size_t(1));
         QVERIFY(!window.marks().modified);
         QCOMPARE(registryText(folder, "MODDATE"), std::string("20.04.2011"));
-        const std::string rtf = fileText(file);
+        const std::string rtf = readFile(file);
         QVERIFY2(rtf.rfind("{\\rtf1", 0) == 0, rtf.substr(0, 40).c_str());
         QVERIFY(rtf.find("250") != std::string::npos);
     }
@@ -483,12 +494,7 @@ private slots:
 
         RowsModel* model = window.rowsGrid()->rowsModel();
         QVERIFY(model->setData(model->index(0, 3), QStringLiteral("555"), Qt::EditRole));
-        prompter.expect(Message{"Збереження даних",
-                                "Документ було змінено.\n\nЗберегти ?",
-                                Icon::Warning,
-                                {Button::Yes, Button::No, Button::Cancel},
-                                Button::Yes},
-                        Button::No);
+        prompter.expect(test::saveQuestion(), Button::No);
         QVERIFY(!window.saveDocument(true, true));
         QVERIFY2(prompter.ok(), prompter.report().c_str());
         QVERIFY(!window.printRows().active());

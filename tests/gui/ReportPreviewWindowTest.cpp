@@ -2,6 +2,7 @@
 // printing after the print dialog and "Зберегти у PDF".
 #include "PrintedFormFixture.h"
 
+#include "WindowControls.h"
 #include "common/ScriptedPrompter.h"
 #include "print/FormPages.h"
 #include "print/PageView.h"
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageRanges>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -22,13 +24,7 @@ namespace zvit {
 
 namespace {
 
-template <class T> T* control(const QObject& window, const char* name)
-{
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
+using test::control;
 
 // What pdfinfo says of a PDF: its page count, -1 when it cannot read it.
 int pdfPages(const fs::path& file)
@@ -199,31 +195,38 @@ private slots:
     void printsThePagesTheDialogChose_data()
     {
         QTest::addColumn<bool>("accept");
-        QTest::addColumn<int>("from");
-        QTest::addColumn<int>("to");
-        QTest::addColumn<int>("printed");
-        QTest::newRow("all pages") << true << 0 << 0 << 3;
-        QTest::newRow("pages 2 to 3") << true << 2 << 3 << 2;
-        QTest::newRow("cancelled") << false << 0 << 0 << -1;
+        QTest::addColumn<QString>("pages");  // as the dialog's page list takes them; empty: all
+        QTest::addColumn<int>("printed");    // pages in the file; -1: no file
+        QTest::addColumn<QString>("message");
+        QTest::newRow("all pages") << true << "" << 3 << "";
+        QTest::newRow("pages 2 to 3") << true << "2-3" << 2 << "";
+        QTest::newRow("pages 1 and 3") << true << "1,3" << 2 << "";
+        QTest::newRow("pages 3 to 5 of three") << true << "3-5" << 1 << "";
+        QTest::newRow("pages 4 to 6 of three")
+            << true << "4-6" << -1
+            << "Вибраних сторінок (4-6) у документі немає: сторінок у ньому 3. Нічого не надруковано.";
+        QTest::newRow("cancelled") << false << "" << -1 << "";
     }
 
     void printsThePagesTheDialogChose()
     {
         QFETCH(bool, accept);
-        QFETCH(int, from);
-        QFETCH(int, to);
+        QFETCH(QString, pages);
         QFETCH(int, printed);
+        QFETCH(QString, message);
         const fs::path file = m_dir->path() / "printed.pdf";
         ScriptedPrompter prompter;
+        if (!message.isEmpty())
+            prompter.expect(Message::error(message.toStdString()));
         ReportPreviewWindow window(m_pages, prompter);
         int offered = 0;
         window.confirmPrint = [&](QPrinter& printer) {
             offered = printer.toPage();
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(QString::fromStdString(file.string()));
-            if (from > 0) {
+            if (!pages.isEmpty()) {
                 printer.setPrintRange(QPrinter::PageRange);
-                printer.setFromTo(from, to);
+                printer.setPageRanges(QPageRanges::fromString(pages));
             }
             return accept;
         };

@@ -187,6 +187,11 @@ private slots:
                                         << "" << true;
         QTest::newRow("not a date") << int(RowsModel::D_PRIYN) << "3102"
                                     << "01.02.2011" << error + "Невірний формат даних." << false;
+        // A date is typed whole: a year of one or two digits is no year of this century.
+        QTest::newRow("dismissal with a two-digit year") << int(RowsModel::D_ZVILN) << "150311"
+                                                         << "" << error + "Невірний формат даних." << false;
+        QTest::newRow("hiring with a one-digit year") << int(RowsModel::D_PRIYN) << "15031"
+                                                      << "01.02.2011" << error + "Невірний формат даних." << false;
         QTest::newRow("short tax number")
             << int(RowsModel::TIN) << "123456789"
             << "123456789" << warning + "Увага! Поле 'ІНН' повинно мати значення довжиною 10 символів!" << true;
@@ -247,6 +252,11 @@ private slots:
         QTest::newRow("dismissal after the quarter") << int(RowsModel::D_ZVILN) << "01042011"
                                                      << "01.04.2011" << kLate << "31032011"
                                                      << "31.03.2011";
+        QTest::newRow("date typed in part") << int(RowsModel::D_ZVILN) << "150311"
+                                            << "15.03.11  "
+                                            << "Невірний формат даних."
+                                            << "15032011"
+                                            << "15.03.2011";
         QTest::newRow("mark 2 in a correcting document") << int(RowsModel::OZNAKA) << "2"
                                                          << "2"
                                                          << "Увага! Поле 'Ознака' повинно мати значення 0 чи 1."

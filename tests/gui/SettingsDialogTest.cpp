@@ -1,5 +1,6 @@
 #include "app/SettingsDialog.h"
 
+#include "WindowControls.h"
 #include "app/Settings.h"
 #include "common/ScriptedPrompter.h"
 #include "support/TempDir.h"
@@ -39,13 +40,7 @@ void writeBytes(const fs::path& file, const QByteArray& bytes)
     f.write(bytes);
 }
 
-template <class T> T* control(const QWidget& dialog, const char* name)
-{
-    T* found = dialog.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
+using test::control;
 
 QString ticks(const QWidget& dialog)
 {

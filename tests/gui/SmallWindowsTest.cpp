@@ -4,6 +4,7 @@
 #include "app/QtPrompter.h"
 #include "app/QuitDialog.h"
 
+#include "WindowControls.h"
 #include "support/TempDir.h"
 
 #include <QAction>
@@ -24,13 +25,7 @@ namespace zvit {
 
 namespace {
 
-template <class T> T* control(const QWidget& window, const char* name)
-{
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
+using test::control;
 
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {

@@ -1,5 +1,6 @@
 // The submission-date dialog "Дата подання": its controls and the answer it gives.
 #include "print/SubmissionDateDialog.h"
+#include "WindowControls.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -12,13 +13,7 @@ namespace zvit {
 
 namespace {
 
-template <class T> T* control(const QWidget& window, const char* name)
-{
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
+using test::control;
 
 // Acts on the dialog once it is up, from inside its own event loop.
 void whenShown(const std::function<void(SubmissionDateDialog&)>& act)

@@ -10,6 +10,7 @@
 #include "store/Archive.h"
 #include "store/DbfTable.h"
 #include "support/OldDataFolder.h"
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 
 #include <QAction>
@@ -33,15 +34,6 @@ class VersionOneImportFlowTest : public QObject {
     std::unique_ptr<test::TempDir> m_dir;
     FixedClock m_clock{DateTime{Date{2011, 4, 15}, 9, 30, 5}};
 
-    static Message saveQuestion()
-    {
-        return Message{"Збереження даних",
-                       "Документ було змінено.\n\nЗберегти ?",
-                       Icon::Warning,
-                       {Button::Yes, Button::No, Button::Cancel},
-                       Button::Yes};
-    }
-
     static Message warning()
     {
         return Message::question("Підтвердження",
@@ -62,18 +54,10 @@ class VersionOneImportFlowTest : public QObject {
         ProgramFolder folder = test::layOutProgramFolder(m_dir->path() / "prog");
         Database db(m_clock);
         {
-            auto org = *DbfCursor::open(db, folder.dataFolder(), "Org.dbf");
-            org.append();
-            org.setText("EDRPOU", "87654321");
-            org.setText("SHORTNAME", "ТОВ Весна");
-            (void)org.post();
-            auto persons = *DbfCursor::open(db, folder.dataFolder(), "PhysPersons.dbf");
-            persons.append();
-            persons.setText("NUM", "7777777777");
-            persons.setText("NAME", "Колишній Працівник");
-            persons.setText("SERDOC", "АА");
-            persons.setText("NUMDOC", "123456");
-            (void)persons.post();
+            test::appendRecord(db, folder, "Org.dbf", {{"EDRPOU", "87654321"}, {"SHORTNAME", "ТОВ Весна"}});
+            test::appendRecord(
+                db, folder, "PhysPersons.dbf",
+                {{"NUM", "7777777777"}, {"NAME", "Колишній Працівник"}, {"SERDOC", "АА"}, {"NUMDOC", "123456"}});
             auto card = *DbfCursor::open(db, folder.dataFolder(), "Card.dbf");
             for (int id : {1, 2}) {
                 card.append();
@@ -111,12 +95,6 @@ class VersionOneImportFlowTest : public QObject {
         return folder;
     }
 
-    static std::string slurp(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
     // The data folder by name, loose rows files left out (opening and closing documents
     // takes them out and removes them) and the lock file, which counts the changes: the
     // tables, the archive, and any backup.
@@ -127,7 +105,7 @@ class VersionOneImportFlowTest : public QObject {
         for (const auto& entry : fs::recursive_directory_iterator(folder.dataFolder())) {
             const std::string name = fs::relative(entry.path(), folder.dataFolder()).string();
             if (!std::regex_match(name, looseRows) && name != "zvit1df.lock")
-                files[name] = entry.is_directory() ? "<folder>" : slurp(entry.path());
+                files[name] = entry.is_directory() ? "<folder>" : test::readFile(entry.path());
         }
         return files;
     }
@@ -184,7 +162,7 @@ private slots:
         QFETCH(bool, folderAsked);
         ProgramFolder folder = formerFolder();
         ScriptedPrompter prompter;
-        prompter.expect(saveQuestion(), Button(saveAnswer));
+        prompter.expect(test::saveQuestion(), Button(saveAnswer));
         if (warned)
             prompter.expect(warning(), Button(warningAnswer));
         MainWindow window(folder, m_clock, &prompter);
@@ -218,7 +196,7 @@ private slots:
     {
         ProgramFolder folder = formerFolder();
         ScriptedPrompter prompter;
-        prompter.expect(saveQuestion(), Button::Yes);
+        prompter.expect(test::saveQuestion(), Button::Yes);
         prompter.expect(warning(), Button::Yes);
         prompter.expect(Message::information("Імпорт завершено."));
         MainWindow window(folder, m_clock, &prompter);
@@ -256,7 +234,7 @@ private slots:
         QVERIFY(!window.commands().action("N32")->isEnabled());
 
         // The window's tables are the imported ones.
-        QCOMPARE(slurp(data / "Card.dbf"), slurp(oldProgram() / "DB" / "Card.dbf"));
+        QCOMPARE(test::readFile(data / "Card.dbf"), test::readFile(oldProgram() / "DB" / "Card.dbf"));
         QCOMPARE(registryNumbers(window), (std::vector<long long>{5, 3, 8}));
         window.organisation().first();
         QCOMPARE(window.organisation().text("EDRPOU"), std::string("12345678"));

@@ -2,6 +2,7 @@
 
 #include "common/CodePage.h"
 #include "common/StoredText.h"
+#include "common/TextTrim.h"
 
 #include <cerrno>
 #include <charconv>
@@ -12,18 +13,9 @@ namespace zvit {
 
 namespace {
 
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool sameKey(std::string_view a, std::string_view b)
 {
-    return upperCp1251(trim(a)) == upperCp1251(trim(b));
+    return upperCp1251(trimLine(a)) == upperCp1251(trimLine(b));
 }
 
 std::vector<std::string> splitLines(const std::string& text)
@@ -45,7 +37,7 @@ std::vector<std::string> splitLines(const std::string& text)
 
 std::optional<std::string_view> sectionName(std::string_view line)
 {
-    line = trim(line);
+    line = trimLine(line);
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
         return line.substr(1, line.size() - 2);
     return std::nullopt;
@@ -71,7 +63,7 @@ Place locate(const std::vector<std::string>& lines, std::string_view key)
         }
         if (!inSection)
             continue;
-        if (!trim(lines[i]).empty())
+        if (!trimLine(lines[i]).empty())
             place.sectionEnd = i + 1;
         const auto eq = lines[i].find('=');
         if (eq != std::string::npos && !place.key && sameKey(std::string_view(lines[i]).substr(0, eq), key))
@@ -86,7 +78,7 @@ Place locate(const std::vector<std::string>& lines, std::string_view key)
 
 std::optional<long long> parseIniInteger(std::string_view text)
 {
-    text = trim(text);
+    text = trimLine(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         negative = text.front() == '-';
@@ -119,7 +111,7 @@ std::optional<std::string> Settings::find(std::string_view key) const
     if (!place.key)
         return std::nullopt;
     const std::string& line = lines[*place.key];
-    return cp1251ToUtf8(trim(std::string_view(line).substr(line.find('=') + 1)));
+    return cp1251ToUtf8(trimLine(std::string_view(line).substr(line.find('=') + 1)));
 }
 
 bool Settings::readBool(std::string_view key, bool defaultValue) const
@@ -176,7 +168,7 @@ Status Settings::writeText(std::string_view key, std::string_view value)
     } else if (place.section) {
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(place.sectionEnd), line);
     } else {
-        if (!lines.empty() && !trim(lines.back()).empty())
+        if (!lines.empty() && !trimLine(lines.back()).empty())
             lines.emplace_back();
         lines.push_back("[" + std::string(kSection) + "]");
         lines.push_back(line);

@@ -26,4 +26,15 @@ inline std::string_view trimPadding(std::string_view text)
     return text;
 }
 
+// A line of a settings file without the blanks and tabs at either end and without the
+// carriage return of a line that ended in CR LF.
+inline std::string_view trimLine(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
 }  // namespace zvit

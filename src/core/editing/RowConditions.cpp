@@ -150,41 +150,43 @@ Result<std::vector<int>> selectByConditions(RowReactions& reactions, const DbfFi
         return s.error();
     const std::uint32_t stoodOn = rows.recNo();
 
-    // Whatever happens below, every row shows again afterwards.
-    struct FilterOff {
-        DbfCursor& rows;
-        std::uint32_t recNo;
-        ~FilterOff()
-        {
-            (void)rows.setFiltered(false);
-            if (recNo != 0)
-                rows.moveToRecNo(recNo);
-        }
-    } filterOff{rows, stoodOn};
-
-    if (auto s = rows.setFilter(filter); !s)
-        return s.error();
-    if (auto s = rows.setFiltered(true); !s)
-        return s.error();
-    std::vector<std::uint32_t> passed;
+    std::vector<int> positions;
     {
         RowsSuspension suspension(reactions, std::move(suspend));
+        // Whatever happens below, every row shows again and the data set is back on its row
+        // before the reactions resume: resuming recounts the footer sums and lets the grid
+        // take its rows again, which under the filter would be those of the rows that passed.
+        struct FilterOff {
+            DbfCursor& rows;
+            std::uint32_t recNo;
+            ~FilterOff()
+            {
+                (void)rows.setFiltered(false);
+                if (recNo != 0)
+                    rows.moveToRecNo(recNo);
+            }
+        } filterOff{rows, stoodOn};
+
+        if (auto s = rows.setFilter(filter); !s)
+            return s.error();
+        if (auto s = rows.setFiltered(true); !s)
+            return s.error();
+        std::vector<std::uint32_t> passed;
         const int count = rows.recordCount();
         passed.reserve(static_cast<std::size_t>(count));
         for (int position = 0; position < count; ++position)
             passed.push_back(rows.recNoAt(position));
-    }
-    if (auto s = rows.setFiltered(false); !s)
-        return s.error();
-    // Both lists run in record order: one walk turns record numbers into positions.
-    std::vector<int> positions;
-    positions.reserve(passed.size());
-    const int all = rows.recordCount();
-    std::size_t next = 0;
-    for (int position = 0; position < all && next < passed.size(); ++position) {
-        if (rows.recNoAt(position) == passed[next]) {
-            positions.push_back(position);
-            ++next;
+        if (auto s = rows.setFiltered(false); !s)
+            return s.error();
+        // Both lists run in record order: one walk turns record numbers into positions.
+        positions.reserve(passed.size());
+        const int all = rows.recordCount();
+        std::size_t next = 0;
+        for (int position = 0; position < all && next < passed.size(); ++position) {
+            if (rows.recNoAt(position) == passed[next]) {
+                positions.push_back(position);
+                ++next;
+            }
         }
     }
     prompter.inform(Message::information("Виділено записів: " + std::to_string(positions.size())));

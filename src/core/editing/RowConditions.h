@@ -43,8 +43,9 @@ private:
 // "Виділити за умовою" after the dialog's OK: puts the filter on the rows data set,
 // selects every row that passes, tells "Виділено записів: " and their count, and gives
 // their positions among all rows, in order. The filter is switched off again on every
-// way out, so that all rows show, and the data set goes back to the row it stood on.
-// An engine failure comes back as the error, with the filter off.
+// way out, so that all rows show, and the data set goes back to the row it stood on, both
+// before the row reactions resume. An engine failure comes back as the error, with the
+// filter off.
 Result<std::vector<int>> selectByConditions(RowReactions& reactions, const DbfFilter& filter, Prompter& prompter,
                                             RowsSuspension::Suspender suspend = {});
 

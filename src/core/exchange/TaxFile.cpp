@@ -1,25 +1,12 @@
 #include "exchange/TaxFile.h"
 
+#include "common/TextTrim.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
 namespace zvit::tax_file {
-
-namespace {
-
-// Blanks and control characters, as a trim of the telephone removes them.
-bool trimmed(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view trim(std::string_view text)
-{
-    while (!text.empty() && trimmed(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && trimmed(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-}  // namespace
 
 std::string fileName(long long inspection, long long portion, long long quarter)
 {
@@ -31,7 +18,7 @@ std::string fileName(long long inspection, long long portion, long long quarter)
 std::string phoneDigits(std::string_view phone)
 {
     // The telephone comes as UTF-8: a character may take several bytes.
-    std::string_view kept = trim(phone);
+    std::string_view kept = trimPadding(phone);
     std::size_t characters = 0;
     std::size_t end = 0;
     while (end < kept.size() && characters < 9) {
@@ -52,7 +39,7 @@ std::string phoneDigits(std::string_view phone)
 
 Result<long long> wholeNumber(std::string_view text)
 {
-    const std::string_view t = trim(text);
+    const std::string_view t = trimPadding(text);
     long long value = 0;
     const char* begin = t.data();
     const char* end = t.data() + t.size();

@@ -1,6 +1,7 @@
 #include "org/ForeignPersonsImport.h"
 
 #include "common/CodePage.h"
+#include "common/TextTrim.h"
 #include "org/ImportMapping.h"
 #include "store/DbfCursor.h"
 
@@ -17,19 +18,10 @@ struct MappedField {
     int foreign;  // index among the foreign table's fields
 };
 
-std::string_view trimSpaces(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
 // "12", "-3", and "12.00" from a number field with decimals.
 std::optional<long long> wholeNumber(std::string_view text)
 {
-    text = trimSpaces(text);
+    text = trimBlanks(text);
     if (const auto dot = text.find('.'); dot != std::string_view::npos) {
         if (text.find_first_not_of('0', dot + 1) != std::string_view::npos)
             return std::nullopt;

@@ -1,21 +1,9 @@
 #include "org/ImportMapping.h"
 
 #include "common/CodePage.h"
+#include "common/TextTrim.h"
 
 namespace zvit {
-
-namespace {
-
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
-}  // namespace
 
 Result<ImportMapping> ImportMapping::read(const fs::path& file)
 {
@@ -34,22 +22,22 @@ ImportMapping ImportMapping::parse(std::string_view text)
     bool taken = false;  // the section was met before: its first occurrence counts
     while (!text.empty()) {
         const auto end = text.find('\n');
-        const std::string_view line = trim(text.substr(0, end));
+        const std::string_view line = trimLine(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (line.empty() || line.front() == ';' || line.front() == '#')
             continue;
         if (line.front() == '[') {
             const auto close = line.find(']');
-            section = upperCp1251(trim(line.substr(1, close == std::string_view::npos ? line.size() : close - 1)));
+            section = upperCp1251(trimLine(line.substr(1, close == std::string_view::npos ? line.size() : close - 1)));
             taken = mapping.m_fields.count(section) > 0;
             continue;
         }
         const auto eq = line.find('=');
         if (section.empty() || taken || eq == std::string_view::npos)
             continue;
-        if (upperCp1251(trim(line.substr(0, eq))) != "EXTFIELD")
+        if (upperCp1251(trimLine(line.substr(0, eq))) != "EXTFIELD")
             continue;
-        std::string_view value = trim(line.substr(eq + 1));
+        std::string_view value = trimLine(line.substr(eq + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
         mapping.m_fields.emplace(section, std::string(value));

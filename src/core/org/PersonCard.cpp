@@ -1,21 +1,12 @@
 #include "org/PersonCard.h"
 
 #include "common/CodePage.h"
+#include "common/TextTrim.h"
 #include "store/DbfCursor.h"
 
 namespace zvit {
 
 namespace {
-
-std::string_view trimmed(std::string_view s)
-{
-    // Blanks as the usual trim takes them: every control character and the space.
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
-    return s;
-}
 
 std::string_view withoutTrailingBlanks(std::string_view s)
 {
@@ -44,7 +35,7 @@ std::vector<FieldProblem> checkPersonCard(const PersonCard& card)
     const std::string number = utf8ToCp1251(withoutTrailingBlanks(card.numDoc));
     std::vector<FieldProblem> problems;
     if (series.empty() && number.empty()) {
-        if (trimmed(utf8ToCp1251(card.num)).size() < 10)
+        if (trimPadding(utf8ToCp1251(card.num)).size() < 10)
             problems.push_back({"Введено невірний код ІНН!", "RzDBEdit1"});
         return problems;
     }

@@ -72,6 +72,29 @@ Error openError(zip_error_t* error, const fs::path& path)
     return makeError(ErrorCode::Io, "Не вдалося відкрити архів " + displayPath(path) + ": " + zipErrorText(error) + ".");
 }
 
+// openError for a report libzip filled in, which is released.
+Error releasedOpenError(zip_error_t& error, const fs::path& path)
+{
+    Error e = openError(&error, path);
+    zip_error_fini(&error);
+    return e;
+}
+
+// The archive read through a source. When it cannot be opened the source is let go with
+// whatever it owns, and the error names the path.
+Result<zip_t*> openFromSource(zip_source_t* source, int flags, const fs::path& path)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_t* archive = zip_open_from_source(source, flags, &error);
+    if (!archive) {
+        zip_source_free(source);
+        return releasedOpenError(error, path);
+    }
+    zip_error_fini(&error);
+    return archive;
+}
+
 Error commitError(zip_error_t* error, const fs::path& path)
 {
     if (zip_error_system_type(error) == ZIP_ET_SYS) {
@@ -118,20 +141,13 @@ Result<ZipHandle> openArchive(const fs::path& path, int flags)
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_file_create(path.c_str(), 0, -1, &error);
-    if (!source) {
-        Error e = openError(&error, path);
-        zip_error_fini(&error);
-        return e;
-    }
-    zip_t* archive = zip_open_from_source(source, flags, &error);
-    if (!archive) {
-        zip_source_free(source);
-        Error e = openError(&error, path);
-        zip_error_fini(&error);
-        return e;
-    }
+    if (!source)
+        return releasedOpenError(error, path);
     zip_error_fini(&error);
-    return ZipHandle(archive);
+    auto archive = openFromSource(source, flags, path);
+    if (!archive)
+        return archive.error();
+    return ZipHandle(*archive);
 }
 
 } // namespace
@@ -291,20 +307,13 @@ Status Archive::edit(const Changes& changes)
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = file.create(&error);
-    if (!source) {
-        Error e = openError(&error, m_path);
-        zip_error_fini(&error);
-        return e;
-    }
-    zip_t* opened = zip_open_from_source(source, exists ? ZIP_CHECKCONS : ZIP_CREATE, &error);
-    if (!opened) {
-        zip_source_free(source);
-        Error e = openError(&error, m_path);
-        zip_error_fini(&error);
-        return e;
-    }
+    if (!source)
+        return releasedOpenError(error, m_path);
     zip_error_fini(&error);
-    ZipHandle archive(opened);
+    auto opened = openFromSource(source, exists ? ZIP_CHECKCONS : ZIP_CREATE, m_path);
+    if (!opened)
+        return opened.error();
+    ZipHandle archive(*opened);
 
     ArchiveEdit edit(archive.get(), m_path, m_clock);
     Status made = changes(edit);

@@ -122,8 +122,7 @@ void MainWindow::selectRowsByCondition()
     if (!conditions)
         return;
     auto selected = selectByConditions(*m_reactions, conditions->filter(), *m_prompter, suspender());
-    // The grid took its rows again when the suspension ended, with the filter still on:
-    // every row shows again now.
+    // Every row shows again, also where the selection could not run.
     m_grid->reload();
     if (!selected) {
         m_prompter->inform(Message::error(selected.error().message));

@@ -101,17 +101,9 @@ void MainWindow::printDocument()
         m_printer = std::make_unique<QPrinter>();
         form_printing::preparePrinter(*m_printer, *pages);
     }
-    m_printer->setFromTo(1, std::max(1, pages->pageCount()));
-    const form_printing::PrintDialog dialog = confirmPrint ? confirmPrint : form_printing::standardPrintDialog(this);
-    if (!dialog(*m_printer))
-        return;
-    bool printed = false;
-    {
-        PagesWaitCursor wait;
-        printed = form_printing::printPages(*pages, *m_printer);
-    }
-    if (!printed)
-        m_prompter->inform(Message::error("Не вдалося надрукувати документ: принтер недоступний."));
+    const form_printing::PrintDialog dialog =
+        confirmPrint ? confirmPrint : form_printing::standardPrintDialog(this, pages->pageCount());
+    form_printing::printWithDialog(*pages, *m_printer, dialog, *m_prompter);
 }
 
 void MainWindow::editFormTemplate()

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "editing/RowFieldLines.h"
+#include "editing/RowFieldsDialog.h"
 #include "editing/RowFill.h"
 
-#include <QDialog>
-
-#include <memory>
 #include <optional>
 
 namespace zvit {
@@ -21,31 +18,23 @@ class Prompter;
 // from their lists (the "..." buttons), every code listed. OK strips the boxes and checks
 // the values as the rows' fields can hold them: a value refused is said, its box focused,
 // and the dialog stays open.
-class RowFillDialog final : public QDialog {
+class RowFillDialog final : public RowFieldsDialog {
     Q_OBJECT
 public:
     RowFillDialog(RowFieldLines::Chooser chooser, Prompter& prompter, QChar decimalSeparator, QDate today,
                   QWidget* parent = nullptr);
-    ~RowFillDialog() override;
 
     // Shows the dialog modally: the values on OK, nothing on Cancel.
     static std::optional<RowFill> askFill(RowFieldLines::Chooser chooser, Prompter& prompter, QChar decimalSeparator,
                                           QDate today, QWidget* parent);
 
     const RowFill& fill() const { return m_fill; }
-    const RowFieldLines& lines() const { return *m_lines; }
 
 public slots:
     void accept() override;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    Prompter& m_prompter;
-    std::unique_ptr<RowFieldLines> m_lines;
     RowFill m_fill;
-    bool m_placed = false;
 };
 
 }  // namespace zvit

@@ -1,5 +1,6 @@
 #include "editing/RowsDelegate.h"
 
+#include "common/Prompter.h"
 #include "editing/RowReactions.h"
 #include "editing/RowsModel.h"
 
@@ -8,6 +9,8 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QValidator>
+
+#include <algorithm>
 
 namespace zvit {
 
@@ -44,6 +47,17 @@ bool isDate(int column)
 bool isSign(int column)
 {
     return column == RowsModel::OZN_DOX || column == RowsModel::OZN_PILG;
+}
+
+// The date mask lets every digit be left blank, so that a date can be emptied (in Qt's masks
+// 0 is a digit that may stay blank, 9 one that must be typed, and a mask of 9s would keep an
+// emptied date from being handed on at all). A date is taken whole or not at all: one typed
+// in part ("15.03.11") would read as a date other than the one meant.
+bool typedInPart(const QString& shownDate)
+{
+    const auto digits = std::count_if(shownDate.begin(), shownDate.end(), [](QChar c) { return c.isDigit(); });
+    const auto blanks = std::count(shownDate.begin(), shownDate.end(), QLatin1Char(' '));
+    return digits > 0 && blanks > 0;
 }
 
 QChar separatorOf(const QModelIndex& index)
@@ -94,7 +108,13 @@ void RowsDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
         return;
     edit->setModified(false);
     const int column = index.column();
-    model->setData(index, maskedText(column, isDate(column) ? edit->displayText() : edit->text(), separatorOf(index)));
+    const QString shown = isDate(column) ? edit->displayText() : edit->text();
+    if (isDate(column) && typedInPart(shown)) {
+        if (auto* rows = qobject_cast<RowsModel*>(model))
+            rows->refuseTyped(index, shown, Message::error("Невірний формат даних."));
+        return;
+    }
+    model->setData(index, maskedText(column, shown, separatorOf(index)));
 }
 
 QString RowsDelegate::maskedText(int column, const QString& shown, QChar separator)

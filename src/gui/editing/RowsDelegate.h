@@ -7,11 +7,12 @@ namespace zvit {
 // The cell editors of the rows grid with the edit masks of the row fields: amounts (a
 // sign or digit, up to eight more digits, the decimal separator, two digits; "." and ","
 // both become the separator), income and benefit signs (two digits), dates (day, month
-// and year digits with fixed dots). The text handed to the model is the text the mask
-// gives, blanks as spaces, so an untouched amount reads as the separator alone and an
-// untouched date as ".  ." once stripped. A cell whose text was not changed is not
-// handed on at all. Enter leaves the editor as Tab does. The separator is the one in the
-// document context of the RowsModel the cells belong to.
+// and year digits with fixed dots, typed whole or left empty). The text handed to the model
+// is the text the mask gives, blanks as spaces, so an untouched amount reads as the separator
+// alone and an untouched date as ".  ." once stripped; a date typed in part is refused as one
+// that is no date ("Невірний формат даних."), back in its cell. A cell whose text was not
+// changed is not handed on at all. Enter leaves the editor as Tab does. The separator is the
+// one in the document context of the RowsModel the cells belong to.
 class RowsDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -402,6 +402,12 @@ bool RowsModel::setData(const QModelIndex& index, const QVariant& value, int rol
     return true;
 }
 
+void RowsModel::refuseTyped(const QModelIndex& index, const QString& typed, const Message& message)
+{
+    m_prompter.inform(message);
+    emit valueRefused(index, typed);
+}
+
 QVariant RowsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal) {

@@ -84,6 +84,9 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // A text its cell's editor refuses before any handler sees it (a date typed in part): the
+    // message shown and the grid taken back to the cell with the text, as a handler's refusal is.
+    void refuseTyped(const QModelIndex& index, const QString& typed, const Message& message);
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 

@@ -214,16 +214,9 @@ void ReportPreviewWindow::updateState()
 
 void ReportPreviewWindow::printForm()
 {
-    const auto dialog =
-        confirmPrint ? form_printing::PrintDialog(confirmPrint) : form_printing::standardPrintDialog(this);
-    m_printer->setFromTo(1, std::max(1, pageCount()));
-    if (!dialog(*m_printer))
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool printed = form_printing::printPages(*m_pages, *m_printer);
-    QApplication::restoreOverrideCursor();
-    if (!printed)
-        m_prompter.inform(Message::error("Не вдалося надрукувати документ: принтер недоступний."));
+    const auto dialog = confirmPrint ? form_printing::PrintDialog(confirmPrint)
+                                     : form_printing::standardPrintDialog(this, pageCount());
+    form_printing::printWithDialog(*m_pages, *m_printer, dialog, m_prompter);
 }
 
 void ReportPreviewWindow::pageSetup()
