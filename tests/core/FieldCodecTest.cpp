@@ -273,8 +273,9 @@ TEST(FieldCodec, DatesAreWrittenAsTheFieldKeepsThem)
         std::string out(static_cast<std::size_t>(c.length), 'x');
         field_codec::putDate(out.data(), field, c.date);
         EXPECT_EQ(out, c.expected);
-        if (c.kind == FieldKind::Date)
+        if (c.kind == FieldKind::Date) {
             EXPECT_EQ(field_codec::date(out), c.date);
+        }
     }
 }
 

@@ -54,8 +54,9 @@ TEST(RecordBuffer, AppendedRecordsSurviveEveryGrowthOnTheHeapAndInMappings)
             buffer.append(record(i, c.recordSize));
         EXPECT_TRUE(holdsRecords(buffer, c.count, c.recordSize)) << c.what;
         EXPECT_GE(buffer.capacity(), buffer.size()) << c.what;
-        if (c.count * c.recordSize >= RecordBuffer::kMappedFrom)
+        if (c.count * c.recordSize >= RecordBuffer::kMappedFrom) {
             EXPECT_GE(buffer.capacity(), RecordBuffer::kMappedFrom) << c.what;
+        }
     }
 }
 
