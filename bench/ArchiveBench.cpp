@@ -1,6 +1,7 @@
 // Storing a large rows file into the document archive and taking it out again, beside
 // zlib alone on the same bytes: the difference is what the zip layer and the atomic
 // file replacement cost.
+#include "BenchSupport.h"
 #include "store/Archive.h"
 
 #include <benchmark/benchmark.h>
@@ -47,10 +48,7 @@ const std::string& rowsBytes()
 struct Folder {
     Folder()
     {
-        std::string pattern = (zvit::fs::temp_directory_path() / "zvit-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        dir = pattern;
+        dir = zvit::bench::makeTemporaryFolder("zvit-bench");
         std::ofstream(rows(), std::ios::binary) << rowsBytes();
     }
     ~Folder()

@@ -2,6 +2,7 @@
 // out of the archive, against the two plain steps that any listing needs: inflating the
 // entry (what "unzip -p" does) and a plain loop that writes the records' bytes as CSV.
 // The listing through a loose file, as it was made before, is measured beside it.
+#include "BenchSupport.h"
 #include "app/Settings.h"
 #include "common/Clock.h"
 #include "common/FileOps.h"
@@ -25,79 +26,28 @@
 namespace {
 
 using namespace zvit;
+using namespace zvit::bench;
 
 constexpr int kRows = 99990;
 constexpr int kDocId = 1;
 
-void check(const Status& s)
-{
-    if (!s.ok())
-        throw std::runtime_error(s.error().message);
-}
-
-template <typename T> T take(Result<T> r)
-{
-    if (!r.ok())
-        throw std::runtime_error(r.error().message);
-    return std::move(*r);
-}
-
-class QuietPrompter final : public Prompter {
-public:
-    void inform(const Message&) override {}
-    Button ask(const Message& message) override { return message.defaultButton; }
-    void beginProgress(const std::string&, int) override {}
-    void setProgressText(const std::string&) override {}
-    void setProgress(int) override {}
-    void endProgress() override {}
-};
-
 // A data folder whose archive holds document 1's rows file of kRows rows; the rows file's
 // bytes are kept for the baselines. Removed at exit.
 struct Folder {
-    static fs::path makeFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "zvit-docrows-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        return pattern;
-    }
-
     Folder()
     {
-        const fs::path sources = ZVIT_BENCH_DATA_DIR;
+        const fs::path sources = dataFolder();
         check(buildTable(sources / "db" / "EmptyDoc.fields", std::nullopt, dir / "EmptyDoc.dbf", clock));
         check(files.CreateRowsFile(kDocId));
         {
             DbfCursor c = take(DbfCursor::open(database, dir, files.rowsFile(kDocId).filename().string()));
-            const int np = c.field("NP"), period = c.field("PERIOD"), rik = c.field("RIK"), kod = c.field("KOD"),
-                      tin = c.field("TIN"), nar = c.field("S_NAR"), dox = c.field("S_DOX"), taxn = c.field("S_TAXN"),
-                      taxp = c.field("S_TAXP"), oznDox = c.field("OZN_DOX"), hired = c.field("D_PRIYN"),
-                      fired = c.field("D_ZVILN"), oznPilg = c.field("OZN_PILG"), oznaka = c.field("OZNAKA"),
-                      cardId = c.field("CARDID"), typ = c.field("TYP");
+            const DocumentRowFields fields(c);
             std::uint32_t seed = 12345;
             c.table().beginBulk();
             c.table().reserveRecords(kRows);
             for (int i = 0; i < kRows; ++i) {
-                seed = seed * 1664525u + 1013904223u;
-                const std::int64_t income = 100000 + seed % 700000;
                 c.append();
-                c.setInteger(cardId, kDocId);
-                c.setInteger(np, i + 1);
-                c.setInteger(period, 3);
-                c.setInteger(rik, 2011);
-                c.setBytes(kod, "12345678");
-                c.setInteger(typ, 0);
-                c.setBytes(tin, std::to_string(1000000000LL + i));
-                c.setScaled(nar, income, 2);
-                c.setScaled(dox, income, 2);
-                c.setScaled(taxn, income * 15 / 100, 2);
-                c.setScaled(taxp, income * 15 / 100, 2);
-                c.setInteger(oznDox, 101 + i % 3);
-                c.setDate(hired, Date{2005 + i % 6, 1 + i % 12, 1 + i % 28});
-                c.setDate(fired, i % 7 == 0 ? std::optional<Date>(Date{2011, 7 + i % 3, 1 + i % 28}) : std::nullopt);
-                c.setInteger(oznPilg, i % 5 == 0 ? 1 : 0);
-                c.setInteger(oznaka, i % 50 == 0 ? 1 : 0);
+                writeDocumentRow(c, fields, kDocId, i, seed);
                 check(c.post());
             }
             check(c.table().endBulk());
@@ -112,7 +62,7 @@ struct Folder {
         fs::remove_all(dir, ec);
     }
 
-    fs::path dir = makeFolder();
+    fs::path dir = makeTemporaryFolder("zvit-docrows-bench");
     FixedClock clock{DateTime{Date{2011, 10, 14}, 10, 0, 0}};
     Database database{clock};
     Settings settings{dir / "Params.ini"};

@@ -2,6 +2,7 @@
 // stay linear (its duplicate rule keeps a hash of the keys met), so it is set against one
 // plain scan that reads the same fields of the same rows, at three sizes; the column sort
 // rewrites the whole rows file through SortTmp.dbf.
+#include "BenchSupport.h"
 #include "common/Clock.h"
 #include "common/Prompter.h"
 #include "editing/BenefitPairs.h"
@@ -24,6 +25,7 @@
 namespace {
 
 using namespace zvit;
+using namespace zvit::bench;
 
 constexpr int kLargest = 99990;
 
@@ -34,22 +36,6 @@ const std::vector<DbfFieldSpec> kRowsFields = {
     {"S_TAXN", FieldKind::Numeric, 15, 2}, {"S_TAXP", FieldKind::Numeric, 15, 2}, {"OZN_DOX", FieldKind::Numeric, 3},
     {"D_PRIYN", FieldKind::Date, 8},       {"D_ZVILN", FieldKind::Date, 8},       {"OZN_PILG", FieldKind::Numeric, 2},
     {"OZNAKA", FieldKind::Numeric, 1},     {"TMP", FieldKind::Character, 60},
-};
-
-void check(const Status& s)
-{
-    if (!s.ok())
-        throw std::runtime_error(s.error().message);
-}
-
-class SilentPrompter final : public Prompter {
-public:
-    void inform(const Message&) override {}
-    Button ask(const Message& m) override { return m.defaultButton; }
-    void beginProgress(const std::string&, int) override {}
-    void setProgressText(const std::string&) override {}
-    void setProgress(int) override {}
-    void endProgress() override {}
 };
 
 FixedClock& clock()
@@ -74,10 +60,7 @@ std::string taxNumber(int start)
 struct Documents {
     Documents()
     {
-        std::string pattern = (fs::temp_directory_path() / "zvit-check-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        folder = pattern;
+        folder = makeTemporaryFolder("zvit-check-bench");
         check(DbfTable::create(folder / "EmptyDoc.dbf", kRowsFields));
     }
     ~Documents()
@@ -166,7 +149,7 @@ void BM_CheckDocument(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     OpenDocument doc(documents().rowsFile(count));
     const BenefitPairs signs = pairs();
-    SilentPrompter prompter;
+    QuietPrompter prompter;
     std::size_t entries = 0;
     for (auto _ : state) {
         auto found = checkDocument(doc.reactions, signs, prompter);
@@ -247,7 +230,7 @@ void BM_NameColumnSort(benchmark::State& state)
     }
     check(persons->table().endBulk());
     doc.names.load(*persons);
-    SilentPrompter prompter;
+    QuietPrompter prompter;
     bool descending = false;
     for (auto _ : state) {
         // Each click after the first finds TMP filled and only sorts; the first fills it.

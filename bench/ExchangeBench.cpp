@@ -1,6 +1,7 @@
 // The reporting package of a large document and the persons file of a large registry,
 // beside zlib alone on the package's data: the difference is what the value lists, the
 // chunking and the atomic file replacement cost.
+#include "BenchSupport.h"
 #include "common/Prompter.h"
 #include "exchange/PackageChunks.h"
 #include "exchange/ReportingPackage.h"
@@ -20,40 +21,17 @@
 namespace {
 
 using namespace zvit;
+using namespace zvit::bench;
 
 // The most rows a package can count: its descriptor holds rows + 1 in two bytes.
 constexpr int kRows = 65534;
 constexpr int kPersons = 20000;
 
-void check(const Status& s)
-{
-    if (!s.ok())
-        throw std::runtime_error(s.error().message);
-}
-
-class QuietPrompter final : public Prompter {
-public:
-    void inform(const Message&) override {}
-    Button ask(const Message& message) override { return message.defaultButton; }
-    void beginProgress(const std::string&, int) override {}
-    void setProgressText(const std::string&) override {}
-    void setProgress(int) override {}
-    void endProgress() override {}
-};
-
-fs::path fieldLists()
-{
-    return fs::path(ZVIT_BENCH_DATA_DIR) / "db";
-}
-
 // A folder with the organisation, registry, rows and persons tables filled once.
 struct Folder {
     Folder()
     {
-        std::string pattern = (fs::temp_directory_path() / "zvit-exchange-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        dir = pattern;
+        dir = makeTemporaryFolder("zvit-exchange-bench");
         const fs::path sources = fieldLists();
         for (const auto& [fields, file] : {std::pair{"Org", "Org.dbf"}, std::pair{"Card", "Card.dbf"},
                                            std::pair{"EmptyDoc", "1.dbf"}, std::pair{"PhysPersons", "Persons.dbf"}})

@@ -3,6 +3,7 @@
 // A document of 99,990 rows laid out as the printed form, for the print benchmarks: the
 // registry record and the rows file in a temporary data folder built from the shipped
 // field lists, and the shipped layout. Removed at exit.
+#include "BenchSupport.h"
 #include "common/Clock.h"
 #include "common/CodePage.h"
 #include "common/FileOps.h"
@@ -21,32 +22,10 @@
 namespace print_bench {
 
 using namespace zvit;
+using namespace zvit::bench;
 
 // The most rows a document can have: NP is five digits and 99991 on are service numbers.
 constexpr int kRows = 99990;
-
-inline void check(const Status& s)
-{
-    if (!s.ok())
-        throw std::runtime_error(s.error().message);
-}
-
-template <typename T> T take(Result<T> r)
-{
-    if (!r.ok())
-        throw std::runtime_error(r.error().message);
-    return std::move(*r);
-}
-
-class QuietPrompter final : public Prompter {
-public:
-    void inform(const Message&) override {}
-    Button ask(const Message& message) override { return message.defaultButton; }
-    void beginProgress(const std::string&, int) override {}
-    void setProgressText(const std::string&) override {}
-    void setProgress(int) override {}
-    void endProgress() override {}
-};
 
 // The process's peak resident memory so far, in megabytes.
 inline double peakMegabytes()
@@ -59,11 +38,8 @@ inline double peakMegabytes()
 struct PrintFolder {
     PrintFolder()
     {
-        std::string pattern = (fs::temp_directory_path() / "zvit-print-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        dir = pattern;
-        const fs::path sources = fs::path(ZVIT_BENCH_DATA_DIR);
+        dir = makeTemporaryFolder("zvit-print-bench");
+        const fs::path sources = dataFolder();
         check(buildTable(sources / "db" / "Card.fields", std::nullopt, dir / "Card.dbf", clock));
         check(buildTable(sources / "db" / "EmptyDoc.fields", std::nullopt, dir / "1.dbf", clock));
         auto text = readWholeFile(sources / "tmpl" / "J0500103.frf");

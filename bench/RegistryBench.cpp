@@ -2,6 +2,7 @@
 // 10,000 marked persons in portions of 1,000 (ten registry records, ten rows files
 // written and stored into the archive), and opening a document of 10,000 rows (taking
 // its rows file out of the archive, reading the header, opening the rows).
+#include "BenchSupport.h"
 #include "app/Settings.h"
 #include "common/Clock.h"
 #include "common/Prompter.h"
@@ -19,34 +20,16 @@
 namespace {
 
 using namespace zvit;
+using namespace zvit::bench;
 
 constexpr int kPersons = 10000;
-
-void check(const Status& s)
-{
-    if (!s.ok())
-        throw std::runtime_error(s.error().message);
-}
-
-class QuietPrompter final : public Prompter {
-public:
-    void inform(const Message&) override {}
-    Button ask(const Message& message) override { return message.defaultButton; }
-    void beginProgress(const std::string&, int) override {}
-    void setProgressText(const std::string&) override {}
-    void setProgress(int) override {}
-    void endProgress() override {}
-};
 
 // A data folder with the shipped tables built from their field lists, removed at exit.
 struct Folder {
     Folder()
     {
-        std::string pattern = (fs::temp_directory_path() / "zvit-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        dir = pattern;
-        const fs::path sources = fs::path(ZVIT_BENCH_DATA_DIR) / "db";
+        dir = makeTemporaryFolder("zvit-bench");
+        const fs::path sources = fieldLists();
         for (const char* table : {"Card", "EmptyDoc", "Org", "PhysPersons", "HBTaxInsp"})
             check(buildTable(sources / (std::string(table) + ".fields"), std::nullopt,
                              dir / (std::string(table) + ".dbf"), clock));

@@ -1,6 +1,7 @@
 // Typing into one row of a large document and saving it: the grid's path (edit, the
 // value test, post, the footer sums adjusted) must cost the same whatever the row
 // count, and a save is one pass over the file into the archive.
+#include "BenchSupport.h"
 #include "app/Settings.h"
 #include "common/Clock.h"
 #include "common/ScriptedPrompter.h"
@@ -21,23 +22,14 @@
 namespace {
 
 using namespace zvit;
+using namespace zvit::bench;
 
 constexpr int kRows = 50000;
-
-void check(const Status& s)
-{
-    if (!s.ok())
-        throw std::runtime_error(s.error().message);
-}
 
 // A data folder with the registry record and the 50,000-row rows file of document 1.
 struct LargeDocument {
     LargeDocument()
     {
-        std::string pattern = (fs::temp_directory_path() / "zvit-rows-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        folder = pattern;
         check(DbfTable::create(folder / "Card.dbf", {{"DOCID", FieldKind::Numeric, 10},
                                                      {"MODDATE", FieldKind::Date, 8},
                                                      {"EDRPOU", FieldKind::Character, 10},
@@ -105,7 +97,8 @@ struct LargeDocument {
         fs::remove_all(folder, ec);
     }
 
-    fs::path folder;
+    // Made before the members below: the settings file lives in it.
+    fs::path folder = makeTemporaryFolder("zvit-rows-bench");
     FixedClock clock{DateTime{Date{2011, 4, 14}, 9, 0, 0}};
     Database database{clock};
     Settings settings{folder / "Params.ini"};

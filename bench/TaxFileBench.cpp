@@ -6,6 +6,7 @@
 // 99991 on belong to the service records. The document here has exactly that many rows,
 // each with a tax number, four amounts, a hiring date (every seventh also a leaving
 // date) and the signs.
+#include "BenchSupport.h"
 #include "app/Settings.h"
 #include "common/Clock.h"
 #include "common/FileOps.h"
@@ -30,93 +31,20 @@
 namespace {
 
 using namespace zvit;
+using namespace zvit::bench;
 
 constexpr int kRows = 99990;
 constexpr int kDocId = 1;
 constexpr const char* kOrganisationCode = "12345678";
 
-void check(const Status& s)
-{
-    if (!s.ok())
-        throw std::runtime_error(s.error().message);
-}
-
-template <typename T> T take(Result<T> r)
-{
-    if (!r.ok())
-        throw std::runtime_error(r.error().message);
-    return std::move(*r);
-}
-
-class QuietPrompter final : public Prompter {
-public:
-    void inform(const Message&) override {}
-    Button ask(const Message& message) override { return message.defaultButton; }
-    void beginProgress(const std::string&, int) override {}
-    void setProgressText(const std::string&) override {}
-    void setProgress(int) override {}
-    void endProgress() override {}
-};
-
-fs::path makeFolder()
-{
-    std::string pattern = (fs::temp_directory_path() / "zvit-taxfile-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a temporary folder");
-    return pattern;
-}
-
-// The fields a row is written through, by index; CARDID only in a document's rows file.
-struct RowFields {
-    explicit RowFields(const DbfCursor& c)
-        : cardId(c.findField("CARDID")), np(c.field("NP")), period(c.field("PERIOD")), rik(c.field("RIK")),
-          kod(c.field("KOD")), typ(c.field("TYP")),
-          tin(c.field("TIN")), amounts{c.field("S_NAR"), c.field("S_DOX"), c.field("S_TAXN"), c.field("S_TAXP")},
-          oznDox(c.field("OZN_DOX")), hired(c.field("D_PRIYN")), fired(c.field("D_ZVILN")),
-          oznPilg(c.field("OZN_PILG")), oznaka(c.field("OZNAKA"))
-    {
-    }
-    int cardId, np, period, rik, kod, typ, tin;
-    std::array<int, 4> amounts;
-    int oznDox, hired, fired, oznPilg, oznaka;
-};
-
-// Row i of the document, into the cursor's edit buffer. The amounts stay small enough
-// for their totals to fit the file's twelve-digit fields.
-void writeRow(DbfCursor& c, const RowFields& f, int i, std::uint32_t& seed)
-{
-    seed = seed * 1664525u + 1013904223u;
-    const std::int64_t income = 100000 + seed % 700000;  // 1,000.00 to 7,999.99
-    const std::int64_t tax = income * 15 / 100;
-    char tin[16];
-    const auto end = std::to_chars(tin, tin + sizeof tin, 1000000000LL + i).ptr;
-    if (f.cardId >= 0)
-        c.setInteger(f.cardId, kDocId);
-    c.setInteger(f.np, i + 1);
-    c.setInteger(f.period, 3);
-    c.setInteger(f.rik, 2011);
-    c.setBytes(f.kod, kOrganisationCode);
-    c.setInteger(f.typ, 0);
-    c.setBytes(f.tin, std::string_view(tin, static_cast<std::size_t>(end - tin)));
-    c.setScaled(f.amounts[0], income, 2);
-    c.setScaled(f.amounts[1], income, 2);
-    c.setScaled(f.amounts[2], tax, 2);
-    c.setScaled(f.amounts[3], tax, 2);
-    c.setInteger(f.oznDox, 101 + i % 3);
-    c.setDate(f.hired, Date{2005 + i % 6, 1 + i % 12, 1 + i % 28});
-    c.setDate(f.fired, i % 7 == 0 ? std::optional<Date>(Date{2011, 7 + i % 3, 1 + i % 28}) : std::nullopt);
-    c.setInteger(f.oznPilg, i % 5 == 0 ? 1 : 0);
-    c.setInteger(f.oznaka, i % 50 == 0 ? 1 : 0);
-}
-
 void appendRows(DbfCursor& c)
 {
-    const RowFields fields(c);
+    const DocumentRowFields fields(c);
     std::uint32_t seed = 12345;
     c.table().beginBulk();
     for (int i = 0; i < kRows; ++i) {
         c.append();
-        writeRow(c, fields, i, seed);
+        writeDocumentRow(c, fields, kDocId, i, seed);
         check(c.post());
     }
     check(c.table().endBulk());
@@ -156,7 +84,7 @@ struct DataFolder {
         fs::create_directories(data);
         fs::create_directories(out);
         fs::create_directories(dir / "Tmpl");
-        const fs::path sources = fs::path(ZVIT_BENCH_DATA_DIR);
+        const fs::path sources = dataFolder();
         for (const char* table : {"Card", "EmptyDoc", "Org", "PhysPersons", "HBTaxInsp"})
             check(buildTable(sources / "db" / (std::string(table) + ".fields"), std::nullopt,
                              data / (std::string(table) + ".dbf"), clock));
@@ -239,7 +167,7 @@ struct DataFolder {
         fs::copy_file(data / "Card.pristine", data / "Card.dbf", fs::copy_options::overwrite_existing);
     }
 
-    fs::path dir = makeFolder();
+    fs::path dir = makeTemporaryFolder("zvit-taxfile-bench");
     fs::path data = dir / "DB";
     fs::path out = dir / "out";
     FixedClock clock{DateTime{Date{2011, 10, 14}, 10, 0, 0}};

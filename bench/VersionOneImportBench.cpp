@@ -2,6 +2,7 @@
 // rows of 500 documents in one table, interleaved as years of editing leave them, split
 // into 500 rows files stored in the archive, against what it takes to read the same rows
 // and write them once into one rows file stored in the archive.
+#include "BenchSupport.h"
 #include "app/Settings.h"
 #include "common/Clock.h"
 #include "common/FileOps.h"
@@ -25,40 +26,10 @@
 namespace {
 
 using namespace zvit;
+using namespace zvit::bench;
 
 constexpr int kDocuments = 500;
 constexpr int kRows = 50000;
-
-void check(const Status& s)
-{
-    if (!s.ok())
-        throw std::runtime_error(s.error().message);
-}
-
-template <typename T> T take(Result<T> r)
-{
-    if (!r.ok())
-        throw std::runtime_error(r.error().message);
-    return std::move(*r);
-}
-
-class QuietPrompter final : public Prompter {
-public:
-    void inform(const Message&) override {}
-    Button ask(const Message& message) override { return message.defaultButton; }
-    void beginProgress(const std::string&, int) override {}
-    void setProgressText(const std::string&) override {}
-    void setProgress(int) override {}
-    void endProgress() override {}
-};
-
-fs::path makeFolder()
-{
-    std::string pattern = (fs::temp_directory_path() / "zvit-v1-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a temporary folder");
-    return pattern;
-}
 
 // A program data folder with two documents of its own, and the old folder with its 500
 // registry records and 50,000 rows; row i belongs to document 1 + i % 500. Removed at exit.
@@ -67,7 +38,7 @@ struct Folders {
     {
         fs::create_directories(data);
         fs::create_directories(old);
-        const fs::path sources = fs::path(ZVIT_BENCH_DATA_DIR) / "db";
+        const fs::path sources = fieldLists();
         for (const char* table : {"Card", "EmptyDoc", "Org", "PhysPersons", "HBTaxInsp"}) {
             const fs::path fields = sources / (std::string(table) + ".fields");
             check(buildTable(fields, std::nullopt, data / (std::string(table) + ".dbf"), clock));
@@ -147,7 +118,7 @@ struct Folders {
             fs::copy_file(pristine(file), data / file, fs::copy_options::overwrite_existing);
     }
 
-    fs::path dir = makeFolder();
+    fs::path dir = makeTemporaryFolder("zvit-v1-bench");
     fs::path data = dir / "prog" / "DB";
     fs::path old = dir / "old";
     FixedClock clock{DateTime{Date{2011, 10, 14}, 10, 0, 0}};

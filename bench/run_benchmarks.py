@@ -36,6 +36,12 @@ BASELINES = {
     "BM_VersionOneImport": ["BM_ReadAndWriteRowsOnce"],
 }
 
+# A second baseline, shown on a row of its own: appending formats every value as text,
+# which one fwrite of bytes made beforehand does not.
+ALSO_AGAINST = {
+    "BM_AppendRows": ["BM_PlainFormatRows"],
+}
+
 # Benchmarks that take seconds per iteration: fewer repetitions keep the run short.
 SLOW = {"BM_PreparePages": 2, "BM_WriteRtf": 2}
 
@@ -101,7 +107,7 @@ def main():
     names = list_benchmarks(args.program, args.filter)
     # A filtered run still measures the baselines its benchmarks are compared with.
     for name in list(names):
-        for base in BASELINES.get(name, []):
+        for base in BASELINES.get(name, []) + ALSO_AGAINST.get(name, []):
             if base not in names:
                 names.append(base)
     try:
@@ -118,9 +124,9 @@ def main():
 
     header = ("Benchmark", "Wall ms", "CPU ms", "Spread", "Baseline", "Wall ratio", "CPU ratio")
     rows = []
-    for name in names:
+
+    def row(name, bases):
         r = results[name]
-        bases = BASELINES.get(name, [])
         base_text, wall_ratio, cpu_ratio = "", "", ""
         if bases and all(b in results for b in bases):
             base_wall = sum(results[b]["wall"] for b in bases)
@@ -128,8 +134,13 @@ def main():
             base_text = " + ".join(b[3:] for b in bases)
             wall_ratio = "%.2f" % (r["wall"] / base_wall) if base_wall > 0 else "-"
             cpu_ratio = "%.2f" % (r["cpu"] / base_cpu) if base_cpu > 0 else "-"
-        rows.append((name[3:], fmt(r["wall"]), fmt(r["cpu"]), "%.0f%%" % (100 * r["spread"]), base_text, wall_ratio,
-                     cpu_ratio))
+        return (name[3:], fmt(r["wall"]), fmt(r["cpu"]), "%.0f%%" % (100 * r["spread"]), base_text, wall_ratio,
+                cpu_ratio)
+
+    for name in names:
+        rows.append(row(name, BASELINES.get(name, [])))
+        if name in ALSO_AGAINST:
+            rows.append(row(name, ALSO_AGAINST[name]))
     widths = [max(len(str(row[i])) for row in rows + [header]) for i in range(len(header))]
     line = "  ".join("%-*s" % (widths[i], header[i]) for i in range(len(header)))
     print(line)

@@ -137,13 +137,21 @@ Status RowFill::fits(const std::vector<DbfField>& fields) const
     return {};
 }
 
-void RowFill::writeInto(DbfCursor& rows) const
+RowFill::Targets RowFill::targets(const DbfCursor& rows) const
+{
+    Targets targets;
+    for (std::size_t i = 0; i < m_values.size(); ++i)
+        targets[i] = m_values[i] ? rows.field(kFields[i]) : -1;
+    return targets;
+}
+
+void RowFill::writeInto(DbfCursor& rows, const Targets& targets) const
 {
     for (std::size_t i = 0; i < m_values.size(); ++i) {
         if (!m_values[i])
             continue;
         const FieldValue& value = *m_values[i];
-        const char* field = kFields[i];
+        const int field = targets[i];
         if (const auto* n = std::get_if<long long>(&value)) {
             if (i >= kFirstAmount && i <= kLastAmount)
                 rows.setScaled(field, *n, 2);
@@ -177,6 +185,7 @@ Result<int> fillRows(RowReactions& reactions, const std::vector<int>& positions,
     for (int position : positions)
         recNos.push_back(rows.recNoAt(position));
 
+    const RowFill::Targets targets = fill.targets(rows);
     const int count = static_cast<int>(recNos.size());
     BulkRowWork work(reactions, prompter, "Внесення даних...", count, std::move(suspend));
     for (int i = 0; i < count; ++i) {
@@ -185,7 +194,7 @@ Result<int> fillRows(RowReactions& reactions, const std::vector<int>& positions,
                                                       " більше немає в документі.");
         if (auto s = rows.edit(); !s)
             return s.error();
-        fill.writeInto(rows);
+        fill.writeInto(rows, targets);
         if (auto s = rows.post(); !s)
             return s.error();
         work.changed();

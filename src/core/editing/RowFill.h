@@ -49,8 +49,12 @@ public:
     // Refuses (naming the field) a value that the table's field cannot hold, such as an
     // amount wider than the field.
     Status fits(const std::vector<DbfField>& fields) const;
-    // Writes the values into the row being edited.
-    void writeInto(DbfCursor& rows) const;
+    // The table's index of the field of each value given (-1 where none is), found once
+    // for a whole fill; throws DbfError for a field the table lacks.
+    using Targets = std::array<int, kFields.size()>;
+    Targets targets(const DbfCursor& rows) const;
+    // Writes the values into the row being edited, by the indexes targets() gave.
+    void writeInto(DbfCursor& rows, const Targets& targets) const;
 
 private:
     std::array<std::optional<FieldValue>, kFields.size()> m_values;  // amounts in kopecks

@@ -322,7 +322,7 @@ Status DbfCursor::edit()
     resyncPosition();
     if (m_recNo == 0)
         return makeError(ErrorCode::NotFound, "Немає запису для редагування в таблиці " + m_table->fileName());
-    m_buffer = std::string(m_table->record(m_recNo));
+    m_buffer.assign(m_table->record(m_recNo));
     m_state = State::Edit;
     return {};
 }
@@ -339,7 +339,9 @@ Status DbfCursor::post()
         refreshIndex();
         (void)before;
         m_recNo = *recNo;
-        if (!std::binary_search(m_visible.begin(), m_visible.end(), m_recNo))
+        // A record appended shows last, unless the filter hides it.
+        if ((m_visible.empty() || m_visible.back() != m_recNo) &&
+            !std::binary_search(m_visible.begin(), m_visible.end(), m_recNo))
             resyncPosition();
         m_bof = m_eof = false;
         return {};
@@ -414,18 +416,30 @@ void DbfCursor::requireEditing() const
         throw DbfError("Набір даних не в режимі редагування або вставки");
 }
 
-char* DbfCursor::bufferField(int field)
+char* DbfCursor::bufferField(int field) { return bufferField(fieldAt(field)); }
+
+char* DbfCursor::bufferField(const DbfField& field)
 {
     requireEditing();
-    return m_buffer.data() + fieldAt(field).offset;
+    return m_buffer.data() + field.offset;
 }
 
-void DbfCursor::setText(int field, std::string_view utf8) { setBytes(field, utf8ToCp1251(utf8)); }
+void DbfCursor::setText(int field, std::string_view utf8)
+{
+    // Plain ASCII (digits, codes, Latin) is the same in Windows-1251: no converted copy.
+    for (const char c : utf8) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            setBytes(field, utf8ToCp1251(utf8));
+            return;
+        }
+    }
+    setBytes(field, utf8);
+}
 
 void DbfCursor::setBytes(int field, std::string_view cp1251)
 {
     const DbfField& f = fieldAt(field);
-    char* out = bufferField(field);
+    char* out = bufferField(f);
     if (f.kind == FieldKind::Character) {
         field_codec::putText(out, f, cp1251);
         return;
@@ -467,7 +481,7 @@ void DbfCursor::setBytes(int field, std::string_view cp1251)
 void DbfCursor::setInteger(int field, long long value)
 {
     const DbfField& f = fieldAt(field);
-    char* out = bufferField(field);
+    char* out = bufferField(f);
     switch (f.kind) {
     case FieldKind::Numeric:
     case FieldKind::Float:
@@ -488,7 +502,7 @@ void DbfCursor::setInteger(int field, long long value)
 void DbfCursor::setNumber(int field, double value)
 {
     const DbfField& f = fieldAt(field);
-    char* out = bufferField(field);
+    char* out = bufferField(f);
     if (f.numeric()) {
         if (auto s = field_codec::putNumber(out, f, value); !s)
             throw DbfError(s.error().message);
@@ -506,7 +520,7 @@ void DbfCursor::setNumber(int field, double value)
 void DbfCursor::setScaled(int field, std::int64_t value, int scale)
 {
     const DbfField& f = fieldAt(field);
-    char* out = bufferField(field);
+    char* out = bufferField(f);
     if (!f.numeric()) {
         setNumber(field, static_cast<double>(value) / std::pow(10.0, scale));
         return;
@@ -519,7 +533,7 @@ void DbfCursor::setBoolean(int field, bool value)
 {
     const DbfField& f = fieldAt(field);
     if (f.kind == FieldKind::Logical)
-        field_codec::putLogical(bufferField(field), f, value);
+        field_codec::putLogical(bufferField(f), f, value);
     else
         setInteger(field, value ? 1 : 0);
 }
@@ -527,7 +541,7 @@ void DbfCursor::setBoolean(int field, bool value)
 void DbfCursor::setDate(int field, std::optional<Date> value)
 {
     const DbfField& f = fieldAt(field);
-    char* out = bufferField(field);
+    char* out = bufferField(f);
     if (!value) {
         field_codec::putBlank(out, f);
         return;
@@ -537,14 +551,18 @@ void DbfCursor::setDate(int field, std::optional<Date> value)
     field_codec::putDate(out, f, *value);
 }
 
-void DbfCursor::setNull(int field) { field_codec::putBlank(bufferField(field), fieldAt(field)); }
+void DbfCursor::setNull(int field)
+{
+    const DbfField& f = fieldAt(field);
+    field_codec::putBlank(bufferField(f), f);
+}
 
 void DbfCursor::setStored(int field, std::string_view stored)
 {
     const DbfField& f = fieldAt(field);
     if (stored.size() != static_cast<std::size_t>(f.length))
         throw DbfError("Неправильна довжина значення для поля " + f.name);
-    std::memcpy(bufferField(field), stored.data(), stored.size());
+    std::memcpy(bufferField(f), stored.data(), stored.size());
 }
 
 void DbfCursor::setRecordBytes(std::string_view bytes)

@@ -148,6 +148,7 @@ public:
 private:
     void requireEditing() const;
     char* bufferField(int field);
+    char* bufferField(const DbfField& field);
     const DbfField& fieldAt(int field) const;
     void refreshIndex();
     void resyncPosition();

@@ -24,13 +24,61 @@ Status putRight(char* out, const DbfField& field, const char* digits, std::size_
         return makeError(ErrorCode::Invalid,
                          "Значення " + std::string(digits, size) + " не вміщується в поле " + field.name);
     }
-    std::memset(out, ' ', static_cast<std::size_t>(field.length));
+    std::memset(out, ' ', static_cast<std::size_t>(field.length) - size);
     std::memcpy(out + field.length - size, digits, size);
     return {};
 }
 
+constexpr std::int64_t kPow10[19] = {1,
+                                     10,
+                                     100,
+                                     1000,
+                                     10000,
+                                     100000,
+                                     1000000,
+                                     10000000,
+                                     100000000,
+                                     1000000000,
+                                     10000000000,
+                                     100000000000,
+                                     1000000000000,
+                                     10000000000000,
+                                     100000000000000,
+                                     1000000000000000,
+                                     10000000000000000,
+                                     100000000000000000,
+                                     1000000000000000000};
+
+bool isDigit(char c) { return static_cast<unsigned>(c - '0') < 10u; }
+
+// "00" to "99", two digits per division when numbers are written.
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+
+// Writes the decimal digits of v (at least one) so that they end just before `end`;
+// gives where they start.
+char* digitsBefore(char* end, std::uint64_t v)
+{
+    while (v >= 100) {
+        const std::uint64_t pair = v % 100;
+        v /= 100;
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * pair, 2);
+    }
+    if (v >= 10) {
+        end -= 2;
+        std::memcpy(end, kDigitPairs + 2 * v, 2);
+    } else {
+        *--end = static_cast<char>('0' + v);
+    }
+    return end;
+}
+
 std::int64_t pow10(int n)
 {
+    if (n >= 0 && n <= 18)
+        return kPow10[n];
     std::int64_t p = 1;
     while (n-- > 0)
         p *= 10;
@@ -67,12 +115,12 @@ std::optional<double> number(std::string_view bytes)
     return value;
 }
 
-std::optional<std::int64_t> scaled(std::string_view bytes, int scale)
+namespace {
+
+// Any text scaled() takes, digit by digit with every step checked: more decimals than the
+// scale (rounded), numbers near the 64-bit limit, and the texts refused.
+std::optional<std::int64_t> scaledChecked(std::string_view t, int scale)
 {
-    // 10^19 is already past 64 bits; a field may declare up to 19 decimals.
-    if (scale < 0 || scale > 18)
-        return std::nullopt;
-    std::string_view t = trimmed(bytes);
     if (t.empty())
         return std::nullopt;
     bool negative = false;
@@ -113,6 +161,47 @@ std::optional<std::int64_t> scaled(std::string_view bytes, int scale)
         __builtin_add_overflow(value, fraction * pow10(scale - kept) + (roundUp ? 1 : 0), &value))
         return std::nullopt;
     return negative ? -value : value;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> scaled(std::string_view bytes, int scale)
+{
+    // 10^19 is already past 64 bits; a field may declare up to 19 decimals.
+    if (scale < 0 || scale > 18)
+        return std::nullopt;
+    // Every amount of every row read comes through here. The usual text (blanks, a sign,
+    // digits, a point, no more decimals than the scale, 18 digits at most with the scale)
+    // is read in one pass with no check per digit: its value cannot leave 64 bits.
+    const char* p = bytes.data();
+    const char* end = p + bytes.size();
+    while (p < end && (*p == ' ' || *p == '\0'))
+        ++p;
+    while (end > p && (end[-1] == ' ' || end[-1] == '\0'))
+        --end;
+    if (p == end)
+        return std::nullopt;
+    const char* q = p;
+    const bool negative = *q == '-';
+    if (*q == '-' || *q == '+')
+        ++q;
+    std::uint64_t value = 0;
+    const char* const wholeFrom = q;
+    while (q < end && isDigit(*q))
+        value = value * 10 + static_cast<unsigned>(*q++ - '0');
+    const auto wholeDigits = q - wholeFrom;
+    std::ptrdiff_t fractionDigits = 0;
+    if (q < end && *q == '.') {
+        const char* const fractionFrom = ++q;
+        while (q < end && q - fractionFrom < scale && isDigit(*q))
+            value = value * 10 + static_cast<unsigned>(*q++ - '0');
+        fractionDigits = q - fractionFrom;
+    }
+    if (q == end && wholeDigits + fractionDigits > 0 && wholeDigits + scale <= 18) {
+        const auto v = static_cast<std::int64_t>(value) * kPow10[scale - fractionDigits];
+        return negative ? -v : v;
+    }
+    return scaledChecked(std::string_view(p, static_cast<std::size_t>(end - p)), scale);
 }
 
 std::optional<bool> logical(std::string_view bytes)
@@ -168,10 +257,7 @@ Status putInteger(char* out, const DbfField& field, long long value)
 {
     if (field.decimals > 0)
         return putScaled(out, field, value * pow10(field.decimals), field.decimals);
-    char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    (void)ec;
-    return putRight(out, field, buf, static_cast<std::size_t>(end - buf));
+    return putScaled(out, field, value, 0);
 }
 
 Status putScaled(char* out, const DbfField& field, std::int64_t value, int scale)
@@ -185,26 +271,52 @@ Status putScaled(char* out, const DbfField& field, std::int64_t value, int scale
         v *= pow10(field.decimals - scale);
     }
     const bool negative = v < 0;
-    std::uint64_t mag = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    char buf[48];
-    std::size_t pos = sizeof buf;
-    int digits = 0;
-    do {
-        if (field.decimals > 0 && digits == field.decimals)
-            buf[--pos] = '.';
-        buf[--pos] = static_cast<char>('0' + mag % 10);
-        mag /= 10;
-        ++digits;
-    } while (mag > 0 || digits <= field.decimals);
+    const std::uint64_t mag = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    // Right to left into a buffer on the stack: the digits after the point (as many as the
+    // field's decimals, zeros before them), the point, at least one digit before it, the sign.
+    char text[320];
+    char* const end = text + sizeof text;
+    char* at = end;
+    const int decimals = field.decimals;
+    if (decimals == 0) {
+        at = digitsBefore(end, mag);
+    } else if (decimals <= 18) {
+        const auto unit = static_cast<std::uint64_t>(kPow10[decimals]);
+        at = digitsBefore(end, mag % unit);
+        while (end - at < decimals)
+            *--at = '0';
+        *--at = '.';
+        at = digitsBefore(at, mag / unit);
+    } else {
+        std::uint64_t rest = mag;
+        for (int digits = 0; digits <= decimals || rest > 0; ++digits, rest /= 10) {
+            if (digits == decimals)
+                *--at = '.';
+            *--at = static_cast<char>('0' + rest % 10);
+        }
+    }
     if (negative)
-        buf[--pos] = '-';
-    return putRight(out, field, buf + pos, sizeof buf - pos);
+        *--at = '-';
+    return putRight(out, field, at, static_cast<std::size_t>(end - at));
 }
 
 void putLogical(char* out, const DbfField&, bool value) { *out = value ? 'T' : 'F'; }
 
 void putDate(char* out, const DbfField& field, const Date& value)
 {
+    if (field.kind == FieldKind::Date && field.length >= 8 && value.year >= 0 && value.year <= 9999 &&
+        value.month >= 0 && value.month <= 99 && value.day >= 0 && value.day <= 99) {
+        // yyyymmdd, digit by digit: every date of every row appended comes here.
+        int y = value.year;
+        for (int i = 3; i >= 0; --i, y /= 10)
+            out[i] = static_cast<char>('0' + y % 10);
+        out[4] = static_cast<char>('0' + value.month / 10);
+        out[5] = static_cast<char>('0' + value.month % 10);
+        out[6] = static_cast<char>('0' + value.day / 10);
+        out[7] = static_cast<char>('0' + value.day % 10);
+        std::memset(out + 8, ' ', static_cast<std::size_t>(field.length) - 8);
+        return;
+    }
     putText(out, field, field.kind == FieldKind::Date ? formatDbfDate(value) : formatShortDate(value));
 }
 
