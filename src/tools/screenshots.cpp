@@ -1,7 +1,8 @@
 // Renders the windows to PNG files for the documentation:
 //   zvit1df-screenshots OUTPUT_FOLDER SHIPPED_DATA_FOLDER PROGRAM_FOLDER
 // PROGRAM_FOLDER is a program folder the command line has filled (screenshot-folder.sh):
-// its document 1 is drawn open in the main window, and its document and persons registries.
+// its document 1 is drawn open in the main window, its document and persons registries, and
+// the rows' bulk entry and selection conditions dialogs.
 // The windows are drawn on an offscreen screen of 1366 by 768 pixels, a common laptop's.
 #include "app/MainWindow.h"
 #include "app/ProgramLocale.h"
@@ -10,6 +11,8 @@
 #include "documents/DocumentRegistry.h"
 #include "documents/DocumentRegistryWindow.h"
 #include "documents/ListWindow.h"
+#include "editing/RowConditionsDialog.h"
+#include "editing/RowFillDialog.h"
 #include "org/PersonsRegistryWindow.h"
 #include "store/DbfCursor.h"
 
@@ -98,6 +101,16 @@ int main(int argc, char** argv)
         PersonsRegistryWindow::configure(personsList, window.persons(), prompter);
         ok &= save(personsList, out + "/persons-registry.png");
         personsList.hide();
+
+        // The bulk entry and the selection conditions as the rows' commands open them.
+        const auto noChoice = [](RowReactions::LookUp) { return std::optional<QString>(); };
+        const QDate today = QDate::currentDate();
+        RowFillDialog fill(noChoice, prompter, QLatin1Char(','), today, &window);
+        ok &= save(fill, out + "/fill-dialog.png");
+        fill.hide();
+        RowConditionsDialog conditions(noChoice, prompter, today, &window);
+        ok &= save(conditions, out + "/conditions-dialog.png");
+        conditions.hide();
         window.saveDocument(false, true);
     }
 
