@@ -90,13 +90,11 @@ int runDocPrint(CliContext& context, const CliArgs& args)
     }
     const auto fields =
         printFieldsContext(context.settings, doc.header().reportType.value_or(ReportType::Regular), '.');
-    auto pages = prepareFormPages(std::move(*layout), doc.card(), parsed->docId, printRows, fields);
+    // Nothing changes the rows from here on: the pages read the rows' table instead of a copy.
+    auto pages = prepareFormPages(std::move(*layout), doc.card(), parsed->docId, printRows, fields,
+                                  RowsPrintSource::Rows::Shared);
     if (!pages)
         return context.fail(pages.error().message);
-    // The pages hold their own copy of the rows: the table is let go before the output is made.
-    printRows.close();
-    doc.rows().close();
-    request.rowsTable.reset();
 
     Status written;
 #ifdef ZVIT_WITH_PDF

@@ -306,6 +306,50 @@ TEST_F(DbfEngine, SortToOrdersByOneFieldIntoANewFile)
     }
 }
 
+TEST_F(DbfEngine, SortInPlaceWritesWhatWriteSortedWritesAndKeepsTheRecordsInThatOrder)
+{
+    auto c = openCursor();
+    // Keys repeated and out of order, so that the permutation has cycles of several
+    // lengths and equal keys keep their order; one record deleted travels with its mark.
+    const std::vector<std::pair<const char*, double>> rows = {
+        {"e", 5}, {"b", 300}, {"a", 100}, {"d", 0}, {"c", 200}, {"a", 50}, {"", 7}, {"b", 300}, {"f", -1},
+    };
+    int np = 0;
+    for (const auto& [tin, sum] : rows)
+        addRow(c, ++np, tin, sum, "Рядок " + std::to_string(np));
+    ASSERT_TRUE(c.moveToRecNo(4));
+    ASSERT_TRUE(c.deleteRecord().ok());
+    DbfTable& table = c.table();
+    for (const char* field : {"S_NAR", "TIN", "NP", "NAME"}) {
+        for (const bool descending : {false, true}) {
+            const std::string label = std::string(field) + (descending ? " down" : " up");
+            const int index = table.fieldIndex(field);
+            std::vector<std::uint32_t> every(table.physicalCount());
+            for (std::uint32_t i = 0; i < every.size(); ++i)
+                every[i] = i + 1;
+            ASSERT_TRUE(table.writeSorted(dir / "Expected.dbf", index, descending, every).ok()) << label;
+            ASSERT_TRUE(table.sortInPlace(index, descending, dir / "Scratch.dbf").ok()) << label;
+            EXPECT_FALSE(fs::exists(dir / "Scratch.dbf")) << label;
+            const std::string expected = readFile(dir / "Expected.dbf");
+            EXPECT_EQ(readFile(dir / "T.dbf"), expected) << label;
+            // The memory holds what the file does: header size, then the records.
+            const std::string fileRecords = expected.substr(expected.size() - 1 - table.recordBlock().size(),
+                                                            table.recordBlock().size());
+            EXPECT_EQ(table.recordBlock(), fileRecords) << label;
+            // The cursor sees the new order, the deleted record still hidden.
+            std::vector<long long> seen;
+            for (c.first(); !c.eof(); c.next())
+                seen.push_back(c.integer("NP"));
+            EXPECT_EQ(seen.size(), rows.size() - 1) << label;
+        }
+    }
+    // The table goes on to be written and read as usual.
+    addRow(c, 99, "z", 1);
+    auto again = DbfTable::open(dir / "T.dbf", {}, clock);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ((*again)->recordBlock(), table.recordBlock());
+}
+
 TEST_F(DbfEngine, ExclusiveOpenReallyExcludes)
 {
     {

@@ -153,6 +153,30 @@ TEST_F(RowsPrintSourceTest, RowsAreCopiedInTheFilesOrderWithoutDeletedOnes)
     EXPECT_EQ(source.textAt(0, tin), "2222222222");
 }
 
+TEST_F(RowsPrintSourceTest, ASourceReadingTheTableGivesWhatACopyGives)
+{
+    addRow(2, "2222222222", 200, 101, 5);
+    addRow(1, "1111111111", 100);
+    addRow(3, "ЖК123456", 10010, 1, 0);
+    m_rows.first();
+    m_rows.next();
+    ASSERT_TRUE(m_rows.deleteRecord().ok());
+    const PrintFieldsContext context{',', ReportType::Correcting, 0};
+    const RowsPrintSource copied(m_rows, context);
+    RowsPrintSource shared(m_rows, context, RowsPrintSource::Rows::Shared);
+    ASSERT_EQ(shared.rowCount(), copied.rowCount());
+    ASSERT_EQ(shared.fieldNames(), copied.fieldNames());
+    // The shared source keeps the table open after the cursor lets it go.
+    m_rows.close();
+    for (int row = -1; row <= copied.rowCount(); ++row) {
+        for (const std::string& field : copied.fieldNames()) {
+            const int id = copied.fieldId(field);
+            EXPECT_EQ(shared.textAt(row, id), copied.textAt(row, id)) << "row " << row << " " << field;
+        }
+    }
+    EXPECT_EQ(shared.textAt(1, shared.fieldId("TIN")), "ЖК123456");
+}
+
 TEST_F(RowsPrintSourceTest, ThePortionSettingIsReadAsAWholeNumber)
 {
     const std::vector<std::pair<std::optional<std::string>, long long>> cases = {

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -233,6 +235,9 @@ TEST_F(VersionOneImportTest, EveryRegistryRecordGetsItsRowsInTheArchive)
 
     // Only the imported documents' rows files: the former entries and versions are gone.
     EXPECT_EQ(entryNames(), (std::vector<std::string>{"5.dbf", "3.dbf", "8.dbf"}));
+    // The rows files made on the way to the archive are gone from the data folder.
+    for (const auto& entry : fs::directory_iterator(data))
+        EXPECT_FALSE(recogniseTemporaryName(entry.path().filename().string())) << entry.path();
 
     // The backups: the archive as it was and the replaced tables, under the moment's stamp.
     EXPECT_EQ(summary->archiveBackup, data / (std::string(kStamp) + ".tmp"));
@@ -545,13 +550,15 @@ TEST_F(VersionOneImportTest, FailureOnTheWayLeavesOrPutsBackTheFormerState)
         bool backupsKept;     // the backups were made before the failure
         const char* outcome;  // what the message says of the former data
     };
-    const auto manyRows = [](VersionOneImportTest& t, int count, bool scattered) {
+    // Rows of document 3, or spread over the three documents (each rows file a third as large).
+    const auto manyRows = [](VersionOneImportTest& t, int count, bool scattered, bool spread = false) {
         std::mt19937 random(11);
         std::vector<OldRow> rows = {{5, 1, "1111111111", "1.00"}};
+        constexpr std::array<int, 3> kDocs{3, 5, 8};
         for (int i = 0; i < count; ++i) {
             const auto number = scattered ? 1000000000 + random() % 1000000000 : 1000000000u + i;
             const auto amount = scattered ? std::to_string(random() % 100000) + ".17" : std::string("2.00");
-            rows.push_back({3, i + 1, std::to_string(number), amount});
+            rows.push_back({spread ? kDocs[static_cast<std::size_t>(i) % 3] : 3, i + 1, std::to_string(number), amount});
         }
         fs::remove_all(t.old);
         t.buildOldFolder(t.old, {}, rows);
@@ -567,10 +574,21 @@ TEST_F(VersionOneImportTest, FailureOnTheWayLeavesOrPutsBackTheFormerState)
              ASSERT_TRUE(Archive(t.data / "1DFData", t.clock).add(t.dir / "noise", "2.2", 9).ok());
          },
          "150411093005.tmp", false, "Поточні дані не змінено."},
-        {"the new archive", [&](VersionOneImportTest& t) { manyRows(t, 3000, true); }, "1DFData", true,
-         "Поточні дані не змінено."},
+        // The rows files are written before the archive, each under the limit: the archive
+        // outgrows it by an entry of its own that the import keeps.
+        {"the new archive",
+         [&](VersionOneImportTest& t) {
+             std::mt19937 random(5);
+             std::string noise(kLimit - 2048, '\0');
+             for (char& c : noise)
+                 c = static_cast<char>(random());
+             std::ofstream(t.dir / "noise", std::ios::binary) << noise;
+             ASSERT_TRUE(Archive(t.data / "1DFData", t.clock).add(t.dir / "noise", "Notes.bin", 9).ok());
+             manyRows(t, 180, true);
+         },
+         "1DFData", true, "Поточні дані не змінено."},
         {"the copy of the old rows table after the archive",
-         [&](VersionOneImportTest& t) { manyRows(t, 400, false); }, "1DFData.dbf", true,
+         [&](VersionOneImportTest& t) { manyRows(t, 400, false, true); }, "1DFData.dbf", true,
          "Попередні дані відновлено."},
         {"the copy of the persons table after three others",
          [](VersionOneImportTest& t) {

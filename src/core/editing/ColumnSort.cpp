@@ -8,7 +8,6 @@
 #include "store/DbfCursor.h"
 #include "store/FolderLock.h"
 
-#include <numeric>
 
 namespace zvit {
 
@@ -37,12 +36,7 @@ Status sortTableByField(DbfCursor& data, std::string_view field, bool descending
     const bool filtered = data.filtered();
     (void)data.setFiltered(false);
 
-    DbfTable& table = data.table();
-    std::vector<std::uint32_t> every(table.physicalCount());
-    std::iota(every.begin(), every.end(), 1u);
-    Status sorted = table.writeSorted(scratch, index, descending, every);
-    if (sorted)
-        sorted = table.replaceWith(scratch);
+    Status sorted = data.table().sortInPlace(index, descending, scratch);
     if (!sorted)
         (void)removeFileIfExists(scratch);
     (void)data.setFiltered(filtered);

@@ -17,14 +17,19 @@ class Database;
 class DbfCursor;
 class ProgressScope;
 
-// One document's rows file made by a split, as the file's bytes.
+// One document's rows file made by a split, under a temporary name in the data folder.
 struct SplitRowsFile {
     int docId = 0;
-    std::string image;
+    fs::path file;
 };
 
-// What a split made.
+// What a split made. The files go when it does (once the archive has taken them).
 struct RowsSplit {
+    RowsSplit() = default;
+    RowsSplit(RowsSplit&&) = default;
+    RowsSplit& operator=(RowsSplit&&) = default;
+    ~RowsSplit();
+
     std::vector<SplitRowsFile> files;  // one per document, in the order of the numbers given
     long long rows = 0;                // rows written into them
     long long leftOut = 0;             // old rows whose CARDID names no document of the list
@@ -50,25 +55,28 @@ public:
     static Result<OldRowsSplit> prepare(Database& database, DbfCursor& oldRows, const fs::path& emptyDocument);
 
     // Makes the rows file of each number of docIds in its order (a number given twice is
-    // made once), in memory, stepping the progress once per number. A value the rows table
+    // made once), stepping the progress once per number. A value the rows table
     // cannot hold whole (a number too wide, a text longer than its field, a date that is
-    // none) stops the split with ErrorCode::Invalid naming the old record and the field.
+    // none) stops the split with ErrorCode::Invalid naming the old record and the field;
+    // the files made before are removed.
     Result<RowsSplit> split(const std::vector<int>& docIds, ProgressScope& progress);
 
 private:
-    OldRowsSplit(const Clock& clock, DbfCursor& oldRows, FieldCopy copy, std::string emptyBytes)
-        : m_clock(clock), m_oldRows(oldRows), m_copy(std::move(copy)), m_emptyBytes(std::move(emptyBytes))
+    OldRowsSplit(const Clock& clock, DbfCursor& oldRows, FieldCopy copy, std::string emptyBytes, fs::path folder)
+        : m_clock(clock), m_oldRows(oldRows), m_copy(std::move(copy)), m_emptyBytes(std::move(emptyBytes)),
+          m_folder(std::move(folder))
     {
     }
 
     // Places (among the old table's visible records) of each document's rows, in order.
     std::unordered_map<long long, std::vector<int>> group(const std::vector<int>& docIds, long long& leftOut);
-    Result<std::string> makeRowsFile(int docId, const std::vector<int>& places);
+    Result<fs::path> makeRowsFile(int docId, const std::vector<int>& places);
 
     const Clock& m_clock;
     DbfCursor& m_oldRows;
     FieldCopy m_copy;
     std::string m_emptyBytes;  // the empty rows table each document's file starts from
+    fs::path m_folder;         // where the files are written
 };
 
 }  // namespace zvit

@@ -110,7 +110,7 @@ struct Replacement {
 
 // The archive first, in one commit: the former documents' entries and versions go and every
 // rows file comes in. Then the tables, each copied whole over its namesake.
-Status replaceData(const VersionOneFolder& old, const fs::path& dataFolder, std::vector<SplitRowsFile>& files,
+Status replaceData(const VersionOneFolder& old, const fs::path& dataFolder, const std::vector<SplitRowsFile>& files,
                    Archive& archive, int level, Replacement& done)
 {
     const Status stored = archive.edit([&](ArchiveEdit& edit) -> Status {
@@ -120,8 +120,8 @@ Status replaceData(const VersionOneFolder& old, const fs::path& dataFolder, std:
                     return s;
             }
         }
-        for (SplitRowsFile& file : files) {
-            if (auto s = edit.addContents(std::move(file.image), std::to_string(file.docId) + ".dbf", level); !s)
+        for (const SplitRowsFile& file : files) {
+            if (auto s = edit.addMade(file.file, std::to_string(file.docId) + ".dbf", level); !s)
                 return s;
         }
         return {};

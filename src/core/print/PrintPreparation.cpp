@@ -113,12 +113,12 @@ std::vector<std::string> layoutFieldChoices(const DbfCursor& registry, const Dbf
 }
 
 Result<FormPages> prepareFormPages(ReportLayout layout, DbfCursor& registry, int docId, DbfCursor& printRows,
-                                   const PrintFieldsContext& context)
+                                   const PrintFieldsContext& context, RowsPrintSource::Rows rowsHeld)
 {
     if (!registry.locate("DOCID", static_cast<long long>(docId)))
         return makeError(ErrorCode::NotFound, "Документ " + std::to_string(docId) + " не знайдено в реєстрі.");
     RegistryPrintSource header(registry.current(), registry.fields());
-    RowsPrintSource rows(printRows, context);
+    RowsPrintSource rows(printRows, context, rowsHeld);
     return FormPages::prepare(std::move(layout), std::move(header), std::move(rows));
 }
 

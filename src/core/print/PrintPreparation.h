@@ -5,6 +5,7 @@
 #include "common/Result.h"
 #include "print/FormPages.h"
 #include "print/PrintFields.h"
+#include "print/RowsPrintSource.h"
 #include "print/ReportLayout.h"
 #include "store/DbfTable.h"
 
@@ -82,8 +83,10 @@ std::vector<std::string> layoutFieldChoices(const DbfCursor& registry, const Dbf
 
 // The pages of the open document over its registry record and the print cursor's rows.
 // A registry without the document gives ErrorCode::NotFound; a layout naming a field the
-// sources lack gives ErrorCode::Damaged.
+// sources lack gives ErrorCode::Damaged. The pages copy the rows unless told to read the
+// print cursor's table, which then must not change while they are used.
 Result<FormPages> prepareFormPages(ReportLayout layout, DbfCursor& registry, int docId, DbfCursor& printRows,
-                                   const PrintFieldsContext& context);
+                                   const PrintFieldsContext& context,
+                                   RowsPrintSource::Rows rowsHeld = RowsPrintSource::Rows::Copied);
 
 }  // namespace zvit

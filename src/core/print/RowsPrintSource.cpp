@@ -2,6 +2,7 @@
 
 #include "common/CodePage.h"
 #include "store/DbfCursor.h"
+#include "store/DbfTable.h"
 
 #include <string_view>
 
@@ -43,14 +44,21 @@ const std::vector<std::string>& RowsPrintSource::calculatedFieldNames()
     return names;
 }
 
-RowsPrintSource::RowsPrintSource(DbfCursor& rows, const PrintFieldsContext& context)
+RowsPrintSource::RowsPrintSource(DbfCursor& rows, const PrintFieldsContext& context, Rows rowsHeld)
     : m_fields(rows.fields()), m_context(context)
 {
     m_rowCount = rows.recordCount();
     m_recordSize = m_rowCount > 0 ? rows.recordAt(0).raw().size() : 0;
-    m_records.reserve(m_recordSize * static_cast<std::size_t>(m_rowCount));
-    for (int i = 0; i < m_rowCount; ++i)
-        m_records.append(rows.recordAt(i).raw());
+    if (rowsHeld == Rows::Shared) {
+        m_table = rows.sharedTable();
+        m_recNos.reserve(static_cast<std::size_t>(m_rowCount));
+        for (int i = 0; i < m_rowCount; ++i)
+            m_recNos.push_back(rows.recNoAt(i));
+    } else {
+        m_records.reserve(m_recordSize * static_cast<std::size_t>(m_rowCount));
+        for (int i = 0; i < m_rowCount; ++i)
+            m_records.append(rows.recordAt(i).raw());
+    }
     const RecordView probe(&m_fields, " ");
     m_np = probe.findField("NP");
     m_tin = probe.findField("TIN");
@@ -104,6 +112,8 @@ RecordView RowsPrintSource::rowAt(int row) const
 {
     if (row < 0 || row >= m_rowCount)
         return {};
+    if (m_table)
+        return RecordView(&m_fields, m_table->record(m_recNos[static_cast<std::size_t>(row)]));
     return RecordView(&m_fields,
                       std::string_view(m_records).substr(static_cast<std::size_t>(row) * m_recordSize, m_recordSize));
 }

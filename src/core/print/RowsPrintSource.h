@@ -6,12 +6,15 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace zvit {
 
 class DbfCursor;
+class DbfTable;
 class RecordView;
 
 // frClientDataSet2: the open document's rows in the file's record order, with the print
@@ -20,7 +23,9 @@ class RecordView;
 // display rules of OZN_DOX, OZN_PILG and OZNAKA; the four amounts show two decimals.
 //
 // The rows are copied when the source is made (a 99,990-row document takes 17 MB), so
-// the prepared pages stay as they were prepared whatever happens to the document later.
+// the prepared pages stay as they were prepared whatever happens to the document later;
+// a caller that changes nothing while the pages are used (the command line) can have the
+// source read the table itself instead.
 // Without a current row the stored and row fields are empty; DECSEP and SETPORTION do
 // not depend on a row.
 class RowsPrintSource final : public PrintSource {
@@ -28,8 +33,11 @@ public:
     static constexpr const char* kName = "frClientDataSet2";
 
     RowsPrintSource() = default;
-    // Copies the cursor's visible rows; the cursor is not moved.
-    RowsPrintSource(DbfCursor& rows, const PrintFieldsContext& context);
+    // Whether the source copies the rows or reads them in the cursor's table, which it then
+    // keeps open and which nothing may change while the source is used.
+    enum class Rows { Copied, Shared };
+    // Takes the cursor's visible rows; the cursor is not moved.
+    RowsPrintSource(DbfCursor& rows, const PrintFieldsContext& context, Rows rowsHeld = Rows::Copied);
 
     const std::string& name() const override { return m_name; }
     std::vector<std::string> fieldNames() const override;
@@ -56,6 +64,9 @@ private:
     std::vector<DbfField> m_fields;
     std::string m_records;
     std::size_t m_recordSize = 0;
+    // With Rows::Shared: the table read and its records (physical numbers) in row order.
+    std::shared_ptr<const DbfTable> m_table;
+    std::vector<std::uint32_t> m_recNos;
     int m_rowCount = 0;
     int m_row = -1;
     PrintFieldsContext m_context;

@@ -113,6 +113,17 @@ Status ArchiveEdit::add(const fs::path& file, std::string_view entryName, int le
     return {};
 }
 
+Status ArchiveEdit::addMade(const fs::path& file, std::string_view entryName, int level)
+{
+    if (auto s = add(file, entryName, level); !s)
+        return s;
+    const auto index = locate(entryName);
+    const auto [time, date] = dosDateTime(m_clock.now());
+    if (!index || zip_file_set_dostime(m_zip, *index, time, date, 0) != 0)
+        return zipError("Не вдалося задати дату запису " + std::string(entryName) + " в архіві");
+    return {};
+}
+
 Status ArchiveEdit::addContents(std::string contents, std::string_view entryName, int level)
 {
     if (level < 1 || level > 9)

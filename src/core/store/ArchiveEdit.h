@@ -37,6 +37,10 @@ public:
     // modification time; an entry of that name goes. The file is read when the commit is
     // written, so it must still be there then.
     Status add(const fs::path& file, std::string_view entryName, int level);
+    // The same for a file the program has just made in place of contents in memory (so
+    // that they need no memory until the commit): the entry is dated now, as addContents
+    // dates its entry.
+    Status addMade(const fs::path& file, std::string_view entryName, int level);
     // Adds contents made in memory as the last entry, deflated at level 1..9 and dated now;
     // an entry of that name goes. The bytes are kept here, without a copy, until the
     // commit has been written.

@@ -277,10 +277,19 @@ Result<std::unique_ptr<DbfTable>> DbfTable::inMemory(const ByteSource& read, std
     return table;
 }
 
+std::string DbfTable::headerImage(std::uint32_t recordCount) const
+{
+    std::string header = m_headerBytes;
+    patchDbfHeader(header, recordCount, m_clock.now().date);
+    return header;
+}
+
 std::string DbfTable::fileImage() const
 {
-    std::string image = m_headerBytes;
-    patchDbfHeader(image, m_header.recordCount, m_clock.now().date);
+    std::string image;
+    // Room for the end mark too, or appending it would double the string's capacity.
+    image.reserve(m_headerBytes.size() + m_records.size() + 1);
+    image = headerImage(m_header.recordCount);
     image.append(m_records.data(), m_records.size());
     image += kEndOfFile;
     return image;
@@ -398,12 +407,17 @@ Status DbfTable::empty()
 {
     if (auto w = writable(); !w)
         return w;
-    if (!m_options.exclusive)
+    if (!m_options.exclusive && m_fd >= 0)
         return makeError(ErrorCode::Busy, "Таблицю " + displayPath(m_path) + " можна очистити лише у монопольному режимі");
     m_records.clear();
     m_header.recordCount = 0;
     m_dirtyFrom = m_dirtyTo = 0;
     patchDbfHeader(m_headerBytes, 0, m_clock.now().date);
+    if (m_fd < 0) {
+        ++m_changeSerial;
+        ++m_shapeSerial;
+        return {};
+    }
     const char eof = kEndOfFile;
     if (auto s = writeAll(m_fd, m_headerBytes.data(), m_headerBytes.size(), 0, m_path); !s)
         return s;
@@ -448,8 +462,8 @@ Status DbfTable::writeDirty()
 
 Status DbfTable::flush() { return writeDirty(); }
 
-Status DbfTable::writeSorted(const fs::path& target, int field, bool descending,
-                             const std::vector<std::uint32_t>& recNos) const
+Result<std::vector<std::uint32_t>> DbfTable::sortedOrder(int field, bool descending,
+                                                         const std::vector<std::uint32_t>& recNos) const
 {
     if (field < 0 || static_cast<std::size_t>(field) >= fields().size())
         return makeError(ErrorCode::Invalid, "Неправильне поле сортування таблиці " + fileName());
@@ -496,17 +510,25 @@ Status DbfTable::writeSorted(const fs::path& target, int field, bool descending,
         std::stable_sort(keys.begin(), keys.end(), [&less](const Key& a, const Key& b) { return less(b, a); });
     else
         std::stable_sort(keys.begin(), keys.end(), less);
+    std::vector<std::uint32_t> order;
+    order.reserve(keys.size());
+    for (const Key& k : keys)
+        order.push_back(k.recNo);
+    return order;
+}
 
+Status DbfTable::writeRecordsFile(const fs::path& target, const std::vector<std::uint32_t>& order) const
+{
     // This table's own header bytes, with the new count and today's date.
     std::string header = m_headerBytes;
-    patchDbfHeader(header, static_cast<std::uint32_t>(keys.size()), m_clock.now().date);
+    patchDbfHeader(header, static_cast<std::uint32_t>(order.size()), m_clock.now().date);
     const std::size_t size = recordSize();
     return writeFileAtomically(target, [&](std::FILE* out) -> Status {
         std::string chunk;
-        chunk.reserve(std::min<std::size_t>(keys.size() * size, 4u << 20) + header.size() + 1);
+        chunk.reserve(std::min<std::size_t>(order.size() * size, 4u << 20) + header.size() + 1);
         chunk = header;
-        for (const Key& k : keys) {
-            chunk.append(record(k.recNo));
+        for (const std::uint32_t recNo : order) {
+            chunk.append(record(recNo));
             if (chunk.size() >= (4u << 20)) {
                 if (std::fwrite(chunk.data(), 1, chunk.size(), out) != chunk.size())
                     return ioError(errno, "Помилка запису таблиці", target);
@@ -518,6 +540,78 @@ Status DbfTable::writeSorted(const fs::path& target, int field, bool descending,
             return ioError(errno, "Помилка запису таблиці", target);
         return {};
     });
+}
+
+Status DbfTable::writeSorted(const fs::path& target, int field, bool descending,
+                             const std::vector<std::uint32_t>& recNos) const
+{
+    auto order = sortedOrder(field, descending, recNos);
+    if (!order)
+        return order.error();
+    return writeRecordsFile(target, *order);
+}
+
+Status DbfTable::sortInPlace(int field, bool descending, const fs::path& scratch)
+{
+    if (auto w = writable(); !w)
+        return w;
+    if (m_bulkDepth > 0)
+        return makeError(ErrorCode::Busy, "Таблицю " + displayPath(m_path) + " не можна замінити під час запису");
+    if (auto s = writeDirty(); !s)
+        return s;
+    std::vector<std::uint32_t> every(physicalCount());
+    for (std::uint32_t i = 0; i < every.size(); ++i)
+        every[i] = i + 1;
+    auto order = sortedOrder(field, descending, every);
+    if (!order)
+        return order.error();
+    every = {};
+    if (auto s = writeRecordsFile(scratch, *order); !s)
+        return s;
+    OpenOptions options = m_options;
+    auto fd = openLocked(scratch, options);
+    if (!fd)
+        return fd.error();
+    // The open descriptor follows the file through the rename, and so does its lock.
+    if (auto s = replaceFile(scratch, m_path); !s) {
+        ::close(*fd);
+        return s;
+    }
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = *fd;
+    m_header.lastUpdate = m_clock.now().date;
+    patchDbfHeader(m_headerBytes, m_header.recordCount, m_header.lastUpdate);
+
+    // The records in memory take the file's order where they are, one cycle of the
+    // permutation at a time through a single record's room, instead of being read again
+    // into a second block: the new position i holds the record that was at order[i].
+    const std::size_t size = recordSize();
+    std::vector<bool> placed(order->size(), false);
+    std::string held(size, '\0');
+    char* const base = m_records.data();
+    for (std::size_t start = 0; start < order->size(); ++start) {
+        if (placed[start])
+            continue;
+        std::memcpy(held.data(), base + start * size, size);
+        std::size_t at = start;
+        for (;;) {
+            placed[at] = true;
+            const std::size_t from = (*order)[at] - 1;
+            if (from == start) {
+                std::memcpy(base + at * size, held.data(), size);
+                break;
+            }
+            std::memcpy(base + at * size, base + from * size, size);
+            at = from;
+        }
+    }
+    m_dirtyFrom = m_dirtyTo = 0;
+    m_headerDirty = false;
+    m_fileCountBehind = false;
+    ++m_changeSerial;
+    ++m_shapeSerial;
+    return {};
 }
 
 Status DbfTable::replaceWith(const fs::path& source)

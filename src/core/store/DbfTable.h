@@ -50,6 +50,9 @@ public:
     // The table as a file holds it: the header with the record count and today's date, the
     // records, the end-of-file mark.
     std::string fileImage() const;
+    // The header bytes as a file of `recordCount` records written today would have them
+    // (for a writer that puts the records after them itself, a block at a time).
+    std::string headerImage(std::uint32_t recordCount) const;
 
     // Makes a new empty table file (the data build step and tests; the program copies templates).
     static Status create(const fs::path& file, const std::vector<DbfFieldSpec>& fields, std::uint8_t version = 0x03);
@@ -76,7 +79,7 @@ public:
     // Makes room for `count` more records at once, when the caller knows how many follow.
     void reserveRecords(std::size_t count) { m_records.reserve((physicalCount() + count) * recordSize()); }
     Status setDeleted(std::uint32_t recNo, bool deleted);
-    // Removes every record; needs an exclusive open.
+    // Removes every record; needs an exclusive open, or a table that lives only in memory.
     Status empty();
 
     // Writes whatever the memory holds that the file does not yet.
@@ -88,6 +91,14 @@ public:
     // values first when ascending; equal keys keep the order given.
     Status writeSorted(const fs::path& target, int field, bool descending,
                        const std::vector<std::uint32_t>& recNos) const;
+
+    // Orders every record of the table by one field, as writeSorted does, and replaces the
+    // table file by the sorted one, written under `scratch` and renamed into place; the
+    // records in memory are put in the same order where they are, without a second copy.
+    // Every cursor on the table sees the new order at once. Refused (nothing changed)
+    // inside a bulk scope and for a read-only table; pending writes go to the old file
+    // first; a failure before the rename leaves the table and its file as they were.
+    Status sortInPlace(int field, bool descending, const fs::path& scratch);
 
     // Replaces the table file by `source`, a file of the same fields (a sorted copy),
     // renamed into the table's place, and reads its records in. Every cursor on the table
@@ -129,6 +140,11 @@ private:
     DbfTable(fs::path path, OpenOptions options, const Clock& clock);
     Status load();
     Status writable() const;
+    // The given records (physical numbers) ordered by one field.
+    Result<std::vector<std::uint32_t>> sortedOrder(int field, bool descending,
+                                                   const std::vector<std::uint32_t>& recNos) const;
+    // Writes a table file with this table's header and the given records in that order.
+    Status writeRecordsFile(const fs::path& target, const std::vector<std::uint32_t>& order) const;
     Status writeDirty();
     void markDirty(std::uint32_t recNo);
     Status maybeFlush();
