@@ -14,7 +14,10 @@ namespace zvit {
 // How values sit in the bytes of a dBase record. Text is Windows-1251 here.
 namespace field_codec {
 
-std::string_view slice(std::string_view record, const DbfField& field);
+inline std::string_view slice(std::string_view record, const DbfField& field)
+{
+    return record.substr(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.length));
+}
 
 // A field of spaces only (or zeros, as some writers leave) is empty: no value at all.
 bool blank(std::string_view bytes);

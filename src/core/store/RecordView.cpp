@@ -7,13 +7,6 @@
 
 namespace zvit {
 
-std::string_view RecordView::slice(int field) const
-{
-    if (!valid())
-        return {};
-    return field_codec::slice(m_bytes, (*m_fields)[static_cast<std::size_t>(field)]);
-}
-
 int RecordView::findField(std::string_view name) const
 {
     if (!m_fields)
