@@ -192,28 +192,45 @@ std::uint64_t eightDigits(std::uint64_t chars)
 // The text a number field is written with, right-aligned in at most 16 bytes: leading
 // spaces, a sign, digits, and the point with exactly `scale` digits after it (none when
 // the scale is 0). All 16 bytes are looked at together, so amounts of different lengths
-// cost the same; anything else is left to the general reader.
-std::optional<std::int64_t> scaledRightAligned(std::string_view bytes, int scale)
+// cost the same.
+// Gives false for anything else, leaving it to the general reader.
+bool scaledRightAligned(std::string_view bytes, int scale, std::int64_t& out)
 {
     const std::size_t size = bytes.size();
     if (size == 0 || size > 16 || static_cast<std::size_t>(scale) >= size || scale > 15)
-        return std::nullopt;
-    char padded[16];
-    std::memset(padded, ' ', sizeof padded);
-    std::memcpy(padded + 16 - size, bytes.data(), size);
-    std::uint64_t halves[2];
-    std::memcpy(halves, padded, sizeof halves);
-    // Byte i of w is padded[i] (x86-64 and the other little-endian machines we build for).
-    Bytes16 w = (static_cast<Bytes16>(halves[1]) << 64) | halves[0];
+        return false;
+    // The text right-aligned in 16 bytes with spaces before it, byte i of w the i-th
+    // (x86-64 and the other little-endian machines we build for). Read in place, not
+    // copied into a buffer first: reading back a buffer just written byte by byte stalls.
+    const char* p = bytes.data();
+    const std::uint64_t kSpaces = kEachByte * ' ';
+    std::uint64_t low = kSpaces;
+    std::uint64_t high = 0;
+    if (size > 8) {
+        const auto before = static_cast<unsigned>(16 - size);  // spaces in front, 0 to 7
+        std::memcpy(&high, p + size - 8, 8);
+        std::memcpy(&low, p, 8);
+        low = (low << (8 * before)) | (kSpaces & ((std::uint64_t{1} << (8 * before)) - 1));
+    } else {
+        high = kSpaces;
+        for (std::size_t i = 0; i < size; ++i) {
+            const unsigned shift = 8 * static_cast<unsigned>(8 - size + i);
+            high = (high & ~(std::uint64_t{0xFF} << shift)) |
+                   (std::uint64_t{static_cast<unsigned char>(p[i])} << shift);
+        }
+    }
+    Bytes16 w = (static_cast<Bytes16>(high) << 64) | low;
 
     // The spaces must all come first; they read as zeros.
     const Bytes16 spaces = zeroBytes(w ^ everyByte(' '));
     const Bytes16 spaceBytes = (spaces >> 7) * 0xFF;
     if ((spaceBytes & (spaceBytes + 1)) != 0 || (spaceBytes >> 120) != 0)
-        return std::nullopt;  // a space after the first character, or nothing but spaces
+        return false;  // a space after the first character, or nothing but spaces
     w |= spaceBytes & everyByte(0x10);
-    const int lead = __builtin_popcountll(static_cast<std::uint64_t>(spaces)) +
-                     __builtin_popcountll(static_cast<std::uint64_t>(spaces >> 64));
+    const auto spacesLow = static_cast<std::uint64_t>(spaceBytes);
+    const int lead = spacesLow != ~std::uint64_t{0}
+                         ? __builtin_ctzll(~spacesLow) / 8
+                         : 8 + __builtin_ctzll(~static_cast<std::uint64_t>(spaceBytes >> 64)) / 8;
 
     // A sign just after the spaces, but not as the last character.
     const auto first = static_cast<char>(w >> (8 * lead));
@@ -225,7 +242,7 @@ std::optional<std::int64_t> scaledRightAligned(std::string_view bytes, int scale
     if (scale > 0) {
         const int point = 15 - scale;
         if (static_cast<char>(w >> (8 * point)) != '.')
-            return std::nullopt;
+            return false;
         const Bytes16 before = (static_cast<Bytes16>(1) << (8 * point)) - 1;
         const Bytes16 after = ~((static_cast<Bytes16>(1) << (8 * (point + 1))) - 1);
         w = (w & after) | ((w & before) << 8) | '0';
@@ -234,21 +251,36 @@ std::optional<std::int64_t> scaledRightAligned(std::string_view bytes, int scale
     // Now every byte must be a digit: its high nibble 3, and still 3 after adding 6.
     const Bytes16 highNibbles = everyByte(0xF0);
     if ((((w & highNibbles) | (((w + everyByte(0x06)) & highNibbles) >> 4)) != everyByte(0x33)))
-        return std::nullopt;
+        return false;
     const auto v = static_cast<std::int64_t>(eightDigits(static_cast<std::uint64_t>(w)) * 100000000ull +
                                              eightDigits(static_cast<std::uint64_t>(w >> 64)));
-    return negative ? -v : v;
+    out = negative ? -v : v;
+    return true;
 }
 
 }  // namespace
 
 std::optional<std::int64_t> scaled(std::string_view bytes, int scale)
 {
+    std::int64_t v = 0;
+    if (scaledInto(bytes, scale, v))
+        return v;
+    return std::nullopt;
+}
+
+std::int64_t scaledOr(std::string_view bytes, int scale, std::int64_t otherwise)
+{
+    std::int64_t v = 0;
+    return scaledInto(bytes, scale, v) ? v : otherwise;
+}
+
+bool scaledInto(std::string_view bytes, int scale, std::int64_t& out)
+{
     // 10^19 is already past 64 bits; a field may declare up to 19 decimals.
     if (scale < 0 || scale > 18)
-        return std::nullopt;
-    if (const auto v = scaledRightAligned(bytes, scale))
-        return v;
+        return false;
+    if (scaledRightAligned(bytes, scale, out))
+        return true;
     // Every amount of every row read comes through here. The usual text (blanks, a sign,
     // digits, a point, no more decimals than the scale, 18 digits at most with the scale)
     // is read in one pass with no check per digit: its value cannot leave 64 bits.
@@ -259,7 +291,7 @@ std::optional<std::int64_t> scaled(std::string_view bytes, int scale)
     while (end > p && (end[-1] == ' ' || end[-1] == '\0'))
         --end;
     if (p == end)
-        return std::nullopt;
+        return false;
     const char* q = p;
     const bool negative = *q == '-';
     if (*q == '-' || *q == '+')
@@ -278,9 +310,13 @@ std::optional<std::int64_t> scaled(std::string_view bytes, int scale)
     }
     if (q == end && wholeDigits + fractionDigits > 0 && wholeDigits + scale <= 18) {
         const auto v = static_cast<std::int64_t>(value) * kPow10[scale - fractionDigits];
-        return negative ? -v : v;
+        out = negative ? -v : v;
+        return true;
     }
-    return scaledChecked(std::string_view(p, static_cast<std::size_t>(end - p)), scale);
+    const auto checked = scaledChecked(std::string_view(p, static_cast<std::size_t>(end - p)), scale);
+    if (checked)
+        out = *checked;
+    return checked.has_value();
 }
 
 std::optional<bool> logical(std::string_view bytes)

@@ -59,7 +59,7 @@ double RecordView::number(int field) const { return field_codec::number(slice(fi
 
 std::int64_t RecordView::scaled(int field, int scale) const
 {
-    return field_codec::scaled(slice(field), scale).value_or(0);
+    return field_codec::scaledOr(slice(field), scale, 0);
 }
 
 bool RecordView::boolean(int field) const
