@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <random>
 
 namespace zvit {
 namespace {
@@ -393,6 +395,154 @@ TEST_F(DbfEngine, NavigationOnAnEmptyTable)
     EXPECT_EQ(c.text("TIN"), "");
     c.next();
     EXPECT_TRUE(c.eof());
+}
+
+// What a cursor's moves give, worked out from the visible records listed afresh each time:
+// the cursor reads deletion marks as it moves when no filter is on and keeps a list when
+// one is, and both must give this, whatever another cursor deletes or appends meanwhile.
+struct ListedCursor {
+    std::vector<std::uint32_t> visible;
+    std::uint32_t recNo = 0;
+    bool bof = true;
+    bool eof = true;
+
+    void first()
+    {
+        recNo = visible.empty() ? 0 : visible.front();
+        bof = true;
+        eof = visible.empty();
+    }
+    void last()
+    {
+        recNo = visible.empty() ? 0 : visible.back();
+        eof = true;
+        bof = visible.empty();
+    }
+    void next()
+    {
+        if (visible.empty()) {
+            recNo = 0;
+            bof = eof = true;
+            return;
+        }
+        const auto it = std::upper_bound(visible.begin(), visible.end(), recNo);
+        bof = false;
+        eof = it == visible.end();
+        recNo = eof ? visible.back() : *it;
+    }
+    void prior()
+    {
+        if (visible.empty()) {
+            recNo = 0;
+            bof = eof = true;
+            return;
+        }
+        const auto it = std::lower_bound(visible.begin(), visible.end(), recNo);
+        eof = false;
+        bof = it == visible.begin();
+        recNo = bof ? visible.front() : *(it - 1);
+    }
+    bool moveToRecNo(std::uint32_t r)
+    {
+        if (!std::binary_search(visible.begin(), visible.end(), r))
+            return false;
+        recNo = r;
+        bof = eof = false;
+        return true;
+    }
+    int position() const
+    {
+        const auto it = std::lower_bound(visible.begin(), visible.end(), recNo);
+        return it == visible.end() || *it != recNo ? -1 : static_cast<int>(it - visible.begin());
+    }
+};
+
+TEST_F(DbfEngine, MovesGiveTheSameWithOrWithoutFilterWhateverOthersDeleteOrAppend)
+{
+    auto c = openCursor();
+    auto other = openCursor();
+    std::mt19937 random(20110414);
+    std::vector<bool> marked;  // OZN_DOX = 1, what the filter lets through, by record number - 1
+    const auto addOther = [&] {
+        const bool mark = random() % 2 == 0;
+        other.append();
+        other.setInteger("NP", static_cast<long long>(marked.size() + 1));
+        other.setInteger("OZN_DOX", mark ? 1 : 0);
+        ASSERT_TRUE(other.post().ok());
+        marked.push_back(mark);
+    };
+    for (int i = 0; i < 30; ++i)
+        addOther();
+    ASSERT_TRUE(c.setFilter(*DbfFilter::parse("OZN_DOX=1")).ok());
+    bool filtered = false;
+    ListedCursor model;
+    const auto relist = [&] {
+        model.visible.clear();
+        for (std::uint32_t r = 1; r <= c.table().physicalCount(); ++r) {
+            if (!c.table().isDeleted(r) && (!filtered || marked[r - 1]))
+                model.visible.push_back(r);
+        }
+    };
+    relist();
+    c.first();
+    model.first();
+    for (int step = 0; step < 6000; ++step) {
+        const unsigned op = random() % 14;
+        std::string what;
+        if (op == 0) {
+            c.first(), model.first(), what = "first";
+        } else if (op == 1) {
+            c.last(), model.last(), what = "last";
+        } else if (op <= 5) {
+            c.next(), model.next(), what = "next";
+        } else if (op <= 7) {
+            c.prior(), model.prior(), what = "prior";
+        } else if (op == 8) {
+            const auto r = static_cast<std::uint32_t>(random() % (marked.size() + 2));
+            EXPECT_EQ(c.moveToRecNo(r), model.moveToRecNo(r)) << "record " << r;
+            what = "moveToRecNo " + std::to_string(r);
+        } else if (op == 9) {
+            // Another cursor deletes or brings back a record, by the table directly.
+            const auto r = static_cast<std::uint32_t>(1 + random() % marked.size());
+            ASSERT_TRUE(c.table().setDeleted(r, random() % 4 != 0).ok());
+            relist();
+            what = "deleted or back " + std::to_string(r);
+        } else if (op == 10) {
+            addOther();
+            relist();
+            what = "appended";
+        } else if (op == 11) {
+            filtered = !filtered;
+            ASSERT_TRUE(c.setFiltered(filtered).ok());
+            relist();
+            model.first();  // switching the filter goes to the first record
+            what = filtered ? "filter on" : "filter off";
+        } else if (op == 12) {
+            EXPECT_EQ(c.recordCount(), static_cast<int>(model.visible.size()));
+            EXPECT_EQ(c.position(), model.position());
+            EXPECT_EQ(c.isEmpty(), model.visible.empty());
+            what = "count";
+        } else if (model.position() >= 0 && random() % 3 == 0) {
+            // The cursor itself deletes its record and moves on.
+            const std::uint32_t gone = c.recNo();
+            ASSERT_TRUE(c.deleteRecord().ok());
+            relist();
+            const auto it = std::lower_bound(model.visible.begin(), model.visible.end(), gone);
+            if (it != model.visible.end())
+                model.recNo = *it, model.bof = model.eof = false;
+            else if (!model.visible.empty())
+                model.recNo = model.visible.back(), model.bof = false, model.eof = true;
+            else
+                model.recNo = 0, model.bof = model.eof = true;
+            what = "deleteRecord " + std::to_string(gone);
+        } else {
+            continue;
+        }
+        ASSERT_EQ(c.recNo(), model.recNo) << "step " << step << " " << what << (filtered ? " filtered" : "");
+        ASSERT_EQ(c.bof(), model.bof) << "step " << step << " " << what;
+        ASSERT_EQ(c.eof(), model.eof) << "step " << step << " " << what;
+    }
+    EXPECT_GT(c.table().physicalCount(), 300u);
 }
 
 }  // namespace

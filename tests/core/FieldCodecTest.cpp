@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -170,6 +171,92 @@ TEST(FieldCodec, AmountReaderAgreesWithTheLongWayOnManyTexts)
         }
     }
     EXPECT_EQ(compared, 200000 + 19 * 2000);
+}
+
+// Amounts as number fields hold them, right-aligned in up to 16 bytes with the point where
+// the scale puts it, are read all bytes at once; the same texts a little off (the point
+// elsewhere or missing, a blank or sign out of place, a byte spoilt) go the general way.
+// Both must agree with the long way.
+TEST(FieldCodec, RightAlignedAmountsAgreeWithTheLongWayAtEveryWidth)
+{
+    struct Case {
+        std::string_view text;
+        int scale;
+        std::optional<std::int64_t> expected;
+    };
+    const Case cases[] = {
+        {"  1234567.89", 2, 123456789},
+        {"9999999999999.99", 2, 999999999999999},
+        {"-999999999999.99", 2, -99999999999999},
+        {"9999999999999999", 0, 9999999999999999},
+        {"99999999999999999", 0, 99999999999999999},  // 17 bytes: the general way
+        {"0.000000000000001", 15, 1},
+        {"         .05", 2, 5},
+        {"        -.05", 2, -5},
+        {"        +.05", 2, 5},
+        {"       +1.05", 2, 105},
+        {"         1.5", 2, 150},    // the point one place later than the scale
+        {"       1.505", 2, 151},    // more decimals than the scale: rounded
+        {"       12345", 2, 1234500},  // no point
+        {"      123.45", 1, 1235},
+        {"      123.45", 3, 123450},
+        {"          5.", 0, 5},
+        {"   1234.56  ", 2, 123456},  // blanks after
+        {"     1234.5 ", 2, 123450},
+        {"  - 1234.56", 2, std::nullopt},
+        {"  -1234 .56", 2, std::nullopt},
+        {" 12 34.56", 2, std::nullopt},
+        {"1234.5-", 1, std::nullopt},
+        {"       -", 0, std::nullopt},
+        {"       +", 0, std::nullopt},
+        {"      -.", 0, std::nullopt},
+        {"     1234.5a", 2, std::nullopt},
+        {"     12.4.56", 2, std::nullopt},
+        {"    --123.45", 2, std::nullopt},
+        {"    -+123.45", 2, std::nullopt},
+        {"  1234:56", 2, std::nullopt},
+        {"  1234/56", 2, std::nullopt},
+        {std::string_view("   1234.5\0", 10), 2, 123450},
+        {std::string_view("\0  1234.56", 10), 2, 123456},
+        {"            ", 2, std::nullopt},
+        {"                ", 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(field_codec::scaled(c.text, c.scale), c.expected) << "\"" << c.text << "\" scale " << c.scale;
+        EXPECT_EQ(field_codec::scaled(c.text, c.scale), scaledTheLongWay(c.text, c.scale))
+            << "\"" << c.text << "\" scale " << c.scale;
+    }
+
+    std::mt19937 random(20260414);
+    const std::string_view spoilers = std::string_view(" .-+0\0a/:9", 11);
+    int compared = 0;
+    for (int width = 1; width <= 17; ++width) {
+        for (int i = 0; i < 4000; ++i) {
+            const int decimals = static_cast<int>(random() % static_cast<unsigned>(std::min(width, 16)));
+            std::string digits;
+            const int length = 1 + static_cast<int>(random() % static_cast<unsigned>(width));
+            for (int d = 0; d < length; ++d)
+                digits += static_cast<char>('0' + random() % 10);
+            if (decimals > 0 && decimals < length)
+                digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
+            else if (decimals > 0)
+                digits.insert(0, ".");
+            if (random() % 3 == 0)
+                digits.insert(0, random() % 2 ? "-" : "+");
+            if (static_cast<int>(digits.size()) > width)
+                digits.erase(0, digits.size() - static_cast<std::size_t>(width));
+            std::string text = std::string(static_cast<std::size_t>(width) - digits.size(), ' ') + digits;
+            // One in four spoilt in one byte.
+            if (random() % 4 == 0)
+                text[random() % text.size()] = spoilers[random() % spoilers.size()];
+            // Mostly at the field's own decimals, sometimes at another scale.
+            const int scale = random() % 5 == 0 ? static_cast<int>(random() % 5) : decimals;
+            ASSERT_EQ(field_codec::scaled(text, scale), scaledTheLongWay(text, scale)) << "\"" << text << "\" scale "
+                                                                                         << scale;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 17 * 4000);
 }
 
 // --- amounts and whole numbers written ---------------------------------------------------

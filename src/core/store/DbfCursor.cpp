@@ -153,93 +153,128 @@ void DbfCursor::noteOwnWrite(std::uint32_t recNo, std::uint64_t serialBefore)
     m_indexedChange = m_table->changeSerial();
 }
 
+std::uint32_t DbfCursor::visibleFrom(std::uint32_t recNo)
+{
+    if (listed()) {
+        refreshIndex();
+        const auto it = std::lower_bound(m_visible.begin(), m_visible.end(), recNo);
+        return it == m_visible.end() ? 0 : *it;
+    }
+    const std::uint32_t count = m_table->physicalCount();
+    for (std::uint32_t r = std::max<std::uint32_t>(recNo, 1); r <= count; ++r) {
+        if (!deletedMark(r))
+            return r;
+    }
+    return 0;
+}
+
+std::uint32_t DbfCursor::visibleUpTo(std::uint32_t recNo)
+{
+    if (listed()) {
+        refreshIndex();
+        const auto it = std::upper_bound(m_visible.begin(), m_visible.end(), recNo);
+        return it == m_visible.begin() ? 0 : *(it - 1);
+    }
+    for (std::uint32_t r = std::min(recNo, m_table->physicalCount()); r >= 1; --r) {
+        if (!deletedMark(r))
+            return r;
+    }
+    return 0;
+}
+
+bool DbfCursor::isVisible(std::uint32_t recNo)
+{
+    if (listed()) {
+        refreshIndex();
+        return std::binary_search(m_visible.begin(), m_visible.end(), recNo);
+    }
+    return recNo >= 1 && recNo <= m_table->physicalCount() && !deletedMark(recNo);
+}
+
 void DbfCursor::resyncPosition()
 {
-    refreshIndex();
-    if (m_visible.empty()) {
-        m_recNo = 0;
-        m_bof = m_eof = true;
+    if (!m_table)
         return;
-    }
-    if (m_recNo == 0 || !std::binary_search(m_visible.begin(), m_visible.end(), m_recNo)) {
-        // The current record went away: take the next visible one, or the last.
-        auto it = std::lower_bound(m_visible.begin(), m_visible.end(), m_recNo);
-        m_recNo = it == m_visible.end() ? m_visible.back() : *it;
-    }
+    if (m_recNo != 0 && isVisible(m_recNo))
+        return;
+    // The current record went away: take the next visible one, or the last.
+    std::uint32_t r = visibleFrom(m_recNo);
+    if (r == 0)
+        r = visibleUpTo(m_table->physicalCount());
+    m_recNo = r;
+    if (r == 0)
+        m_bof = m_eof = true;
 }
 
 void DbfCursor::first()
 {
     if (m_state != State::Browse && m_state != State::Inactive)
         cancel();
-    refreshIndex();
-    m_recNo = m_visible.empty() ? 0 : m_visible.front();
+    if (!m_table) {
+        m_recNo = 0;
+        m_bof = m_eof = true;
+        return;
+    }
+    m_recNo = visibleFrom(1);
     m_bof = true;
-    m_eof = m_visible.empty();
+    m_eof = m_recNo == 0;
 }
 
 void DbfCursor::last()
 {
     if (m_state != State::Browse && m_state != State::Inactive)
         cancel();
-    refreshIndex();
-    m_recNo = m_visible.empty() ? 0 : m_visible.back();
+    if (!m_table) {
+        m_recNo = 0;
+        m_bof = m_eof = true;
+        return;
+    }
+    m_recNo = visibleUpTo(m_table->physicalCount());
     m_eof = true;
-    m_bof = m_visible.empty();
+    m_bof = m_recNo == 0;
 }
 
 void DbfCursor::next()
 {
     if (m_state != State::Browse && m_state != State::Inactive)
         cancel();
-    refreshIndex();
-    if (m_visible.empty()) {
+    if (!m_table) {
         m_recNo = 0;
         m_bof = m_eof = true;
         return;
     }
-    // Where no record before the current one is hidden, it sits at index recNo - 1:
-    // walking a whole table then needs no search per step.
-    const std::size_t guess = std::min<std::size_t>(m_recNo, m_visible.size());
-    auto it = guess > 0 && m_visible[guess - 1] == m_recNo
-                  ? m_visible.begin() + static_cast<std::ptrdiff_t>(guess)
-                  : std::upper_bound(m_visible.begin(), m_visible.end(), m_recNo);
-    m_bof = false;
-    if (it == m_visible.end()) {
-        m_eof = true;
-        m_recNo = m_visible.back();
-    } else {
-        m_eof = false;
-        m_recNo = *it;
+    if (const std::uint32_t r = visibleFrom(m_recNo + 1)) {
+        m_recNo = r;
+        m_bof = m_eof = false;
+        return;
     }
+    // Past the last visible record: stay on it.
+    m_recNo = visibleUpTo(m_table->physicalCount());
+    m_bof = m_recNo == 0;
+    m_eof = true;
 }
 
 void DbfCursor::prior()
 {
     if (m_state != State::Browse && m_state != State::Inactive)
         cancel();
-    refreshIndex();
-    if (m_visible.empty()) {
+    if (!m_table) {
         m_recNo = 0;
         m_bof = m_eof = true;
         return;
     }
-    auto it = std::lower_bound(m_visible.begin(), m_visible.end(), m_recNo);
-    m_eof = false;
-    if (it == m_visible.begin()) {
-        m_bof = true;
-        m_recNo = m_visible.front();
-    } else {
-        m_bof = false;
-        m_recNo = *(it - 1);
+    if (const std::uint32_t r = m_recNo > 1 ? visibleUpTo(m_recNo - 1) : 0) {
+        m_recNo = r;
+        m_bof = m_eof = false;
+        return;
     }
+    // Before the first visible record: stay on it.
+    m_recNo = visibleFrom(1);
+    m_bof = true;
+    m_eof = m_recNo == 0;
 }
 
-bool DbfCursor::isEmpty()
-{
-    refreshIndex();
-    return m_visible.empty();
-}
+bool DbfCursor::isEmpty() { return !m_table || visibleFrom(1) == 0; }
 
 int DbfCursor::recordCount()
 {
@@ -249,8 +284,7 @@ int DbfCursor::recordCount()
 
 bool DbfCursor::moveToRecNo(std::uint32_t recNo)
 {
-    refreshIndex();
-    if (!std::binary_search(m_visible.begin(), m_visible.end(), recNo))
+    if (!m_table || !isVisible(recNo))
         return false;
     if (m_state != State::Browse)
         cancel();
@@ -336,12 +370,10 @@ Status DbfCursor::post()
             return recNo.error();
         m_state = State::Browse;
         m_buffer.clear();
-        refreshIndex();
         (void)before;
         m_recNo = *recNo;
         // A record appended shows last, unless the filter hides it.
-        if ((m_visible.empty() || m_visible.back() != m_recNo) &&
-            !std::binary_search(m_visible.begin(), m_visible.end(), m_recNo))
+        if (!isVisible(m_recNo))
             resyncPosition();
         m_bof = m_eof = false;
         return {};
@@ -381,13 +413,11 @@ Status DbfCursor::deleteRecord()
     const std::uint32_t gone = m_recNo;
     if (auto s = m_table->setDeleted(gone, true); !s)
         return s;
-    refreshIndex();
-    auto it = std::lower_bound(m_visible.begin(), m_visible.end(), gone);
-    if (it != m_visible.end()) {
-        m_recNo = *it;
+    if (const std::uint32_t r = visibleFrom(gone)) {
+        m_recNo = r;
         m_bof = m_eof = false;
-    } else if (!m_visible.empty()) {
-        m_recNo = m_visible.back();
+    } else if (const std::uint32_t r = visibleUpTo(m_table->physicalCount())) {
+        m_recNo = r;
         m_bof = false;
         m_eof = true;
     } else {

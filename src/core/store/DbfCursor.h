@@ -153,6 +153,18 @@ private:
     void refreshIndex();
     void resyncPosition();
     bool visible(std::uint32_t recNo) const;
+    // Whether the filter takes part in what is visible; without it the deletion marks alone
+    // decide, and moving record by record reads them instead of the list.
+    bool listed() const { return m_filtered && !m_compiled.empty(); }
+    bool deletedMark(std::uint32_t recNo) const
+    {
+        return m_table->recordBlock()[static_cast<std::size_t>(recNo - 1) * m_table->recordSize()] == '*';
+    }
+    // The first visible record from recNo on, the last one up to recNo, and whether recNo is
+    // visible; 0 or false when there is none.
+    std::uint32_t visibleFrom(std::uint32_t recNo);
+    std::uint32_t visibleUpTo(std::uint32_t recNo);
+    bool isVisible(std::uint32_t recNo);
     bool matches(std::string_view record, int field, const FieldValue& value, const LocateOptions& options) const;
     void noteOwnWrite(std::uint32_t recNo, std::uint64_t serialBefore);
 
@@ -167,7 +179,8 @@ private:
     CompiledFilter m_compiled;
     bool m_filtered = false;
 
-    // Visible record numbers in physical order, as of the table's serials below.
+    // Visible record numbers in physical order, as of the table's serials below. Kept for
+    // places and counts; moving needs it only while the filter is on.
     std::vector<std::uint32_t> m_visible;
     std::uint32_t m_indexedCount = 0;
     std::uint64_t m_indexedShape = ~0ull;

@@ -87,11 +87,6 @@ std::int64_t pow10(int n)
 
 }  // namespace
 
-std::string_view slice(std::string_view record, const DbfField& field)
-{
-    return record.substr(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.length));
-}
-
 bool blank(std::string_view bytes) { return trimmed(bytes).empty(); }
 
 std::string_view text(std::string_view bytes)
@@ -165,11 +160,127 @@ std::optional<std::int64_t> scaledChecked(std::string_view t, int scale)
 
 }  // namespace
 
+namespace {
+
+// Sixteen bytes in one value, the first in the lowest byte.
+__extension__ typedef unsigned __int128 Bytes16;
+
+constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
+
+Bytes16 everyByte(std::uint8_t c)
+{
+    const std::uint64_t half = kEachByte * c;
+    return (static_cast<Bytes16>(half) << 64) | half;
+}
+
+// 0x80 in every byte of w that is zero, nothing elsewhere.
+Bytes16 zeroBytes(Bytes16 w)
+{
+    const Bytes16 low7 = everyByte(0x7F);
+    return ~(((w & low7) + low7) | w | low7);
+}
+
+// Eight digit characters, the first in the lowest byte, as their number.
+std::uint64_t eightDigits(std::uint64_t chars)
+{
+    std::uint64_t v = chars & (kEachByte * 0x0F);
+    v = (v * 2561) >> 8;
+    v = ((v & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+    return ((v & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32;
+}
+
+// The text a number field is written with, right-aligned in at most 16 bytes: leading
+// spaces, a sign, digits, and the point with exactly `scale` digits after it (none when
+// the scale is 0). All 16 bytes are looked at together, so amounts of different lengths
+// cost the same.
+// Gives false for anything else, leaving it to the general reader.
+bool scaledRightAligned(std::string_view bytes, int scale, std::int64_t& out)
+{
+    const std::size_t size = bytes.size();
+    if (size == 0 || size > 16 || static_cast<std::size_t>(scale) >= size || scale > 15)
+        return false;
+    // The text right-aligned in 16 bytes with spaces before it, byte i of w the i-th
+    // (x86-64 and the other little-endian machines we build for). Read in place, not
+    // copied into a buffer first: reading back a buffer just written byte by byte stalls.
+    const char* p = bytes.data();
+    const std::uint64_t kSpaces = kEachByte * ' ';
+    std::uint64_t low = kSpaces;
+    std::uint64_t high = 0;
+    if (size > 8) {
+        const auto before = static_cast<unsigned>(16 - size);  // spaces in front, 0 to 7
+        std::memcpy(&high, p + size - 8, 8);
+        std::memcpy(&low, p, 8);
+        low = (low << (8 * before)) | (kSpaces & ((std::uint64_t{1} << (8 * before)) - 1));
+    } else {
+        high = kSpaces;
+        for (std::size_t i = 0; i < size; ++i) {
+            const unsigned shift = 8 * static_cast<unsigned>(8 - size + i);
+            high = (high & ~(std::uint64_t{0xFF} << shift)) |
+                   (std::uint64_t{static_cast<unsigned char>(p[i])} << shift);
+        }
+    }
+    Bytes16 w = (static_cast<Bytes16>(high) << 64) | low;
+
+    // The spaces must all come first; they read as zeros.
+    const Bytes16 spaces = zeroBytes(w ^ everyByte(' '));
+    const Bytes16 spaceBytes = (spaces >> 7) * 0xFF;
+    if ((spaceBytes & (spaceBytes + 1)) != 0 || (spaceBytes >> 120) != 0)
+        return false;  // a space after the first character, or nothing but spaces
+    w |= spaceBytes & everyByte(0x10);
+    const auto spacesLow = static_cast<std::uint64_t>(spaceBytes);
+    const int lead = spacesLow != ~std::uint64_t{0}
+                         ? __builtin_ctzll(~spacesLow) / 8
+                         : 8 + __builtin_ctzll(~static_cast<std::uint64_t>(spaceBytes >> 64)) / 8;
+
+    // A sign just after the spaces, but not as the last character.
+    const auto first = static_cast<char>(w >> (8 * lead));
+    const bool negative = first == '-';
+    if ((first == '-' || first == '+') && lead < 15)
+        w = (w & ~(static_cast<Bytes16>(0xFF) << (8 * lead))) | (static_cast<Bytes16>('0') << (8 * lead));
+
+    // The point, taken out: the characters before it move up one place, a zero comes in first.
+    if (scale > 0) {
+        const int point = 15 - scale;
+        if (static_cast<char>(w >> (8 * point)) != '.')
+            return false;
+        const Bytes16 before = (static_cast<Bytes16>(1) << (8 * point)) - 1;
+        const Bytes16 after = ~((static_cast<Bytes16>(1) << (8 * (point + 1))) - 1);
+        w = (w & after) | ((w & before) << 8) | '0';
+    }
+
+    // Now every byte must be a digit: its high nibble 3, and still 3 after adding 6.
+    const Bytes16 highNibbles = everyByte(0xF0);
+    if ((((w & highNibbles) | (((w + everyByte(0x06)) & highNibbles) >> 4)) != everyByte(0x33)))
+        return false;
+    const auto v = static_cast<std::int64_t>(eightDigits(static_cast<std::uint64_t>(w)) * 100000000ull +
+                                             eightDigits(static_cast<std::uint64_t>(w >> 64)));
+    out = negative ? -v : v;
+    return true;
+}
+
+}  // namespace
+
 std::optional<std::int64_t> scaled(std::string_view bytes, int scale)
+{
+    std::int64_t v = 0;
+    if (scaledInto(bytes, scale, v))
+        return v;
+    return std::nullopt;
+}
+
+std::int64_t scaledOr(std::string_view bytes, int scale, std::int64_t otherwise)
+{
+    std::int64_t v = 0;
+    return scaledInto(bytes, scale, v) ? v : otherwise;
+}
+
+bool scaledInto(std::string_view bytes, int scale, std::int64_t& out)
 {
     // 10^19 is already past 64 bits; a field may declare up to 19 decimals.
     if (scale < 0 || scale > 18)
-        return std::nullopt;
+        return false;
+    if (scaledRightAligned(bytes, scale, out))
+        return true;
     // Every amount of every row read comes through here. The usual text (blanks, a sign,
     // digits, a point, no more decimals than the scale, 18 digits at most with the scale)
     // is read in one pass with no check per digit: its value cannot leave 64 bits.
@@ -180,7 +291,7 @@ std::optional<std::int64_t> scaled(std::string_view bytes, int scale)
     while (end > p && (end[-1] == ' ' || end[-1] == '\0'))
         --end;
     if (p == end)
-        return std::nullopt;
+        return false;
     const char* q = p;
     const bool negative = *q == '-';
     if (*q == '-' || *q == '+')
@@ -199,9 +310,13 @@ std::optional<std::int64_t> scaled(std::string_view bytes, int scale)
     }
     if (q == end && wholeDigits + fractionDigits > 0 && wholeDigits + scale <= 18) {
         const auto v = static_cast<std::int64_t>(value) * kPow10[scale - fractionDigits];
-        return negative ? -v : v;
+        out = negative ? -v : v;
+        return true;
     }
-    return scaledChecked(std::string_view(p, static_cast<std::size_t>(end - p)), scale);
+    const auto checked = scaledChecked(std::string_view(p, static_cast<std::size_t>(end - p)), scale);
+    if (checked)
+        out = *checked;
+    return checked.has_value();
 }
 
 std::optional<bool> logical(std::string_view bytes)

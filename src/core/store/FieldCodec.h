@@ -14,7 +14,10 @@ namespace zvit {
 // How values sit in the bytes of a dBase record. Text is Windows-1251 here.
 namespace field_codec {
 
-std::string_view slice(std::string_view record, const DbfField& field);
+inline std::string_view slice(std::string_view record, const DbfField& field)
+{
+    return record.substr(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.length));
+}
 
 // A field of spaces only (or zeros, as some writers leave) is empty: no value at all.
 bool blank(std::string_view bytes);
@@ -25,6 +28,10 @@ std::optional<double> number(std::string_view bytes);
 // The number times 10^scale, exactly, without going through floating point; rounds half away from zero.
 // Nothing when the result does not fit in 64 bits.
 std::optional<std::int64_t> scaled(std::string_view bytes, int scale);
+// The same, with `otherwise` for what scaled() gives nothing, or false with `out` untouched:
+// for loops over many rows, where an optional handed back costs a trip through memory.
+std::int64_t scaledOr(std::string_view bytes, int scale, std::int64_t otherwise);
+bool scaledInto(std::string_view bytes, int scale, std::int64_t& out);
 std::optional<bool> logical(std::string_view bytes);
 std::optional<Date> date(std::string_view bytes);
 

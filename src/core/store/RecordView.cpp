@@ -7,13 +7,6 @@
 
 namespace zvit {
 
-std::string_view RecordView::slice(int field) const
-{
-    if (!valid())
-        return {};
-    return field_codec::slice(m_bytes, (*m_fields)[static_cast<std::size_t>(field)]);
-}
-
 int RecordView::findField(std::string_view name) const
 {
     if (!m_fields)
@@ -66,7 +59,7 @@ double RecordView::number(int field) const { return field_codec::number(slice(fi
 
 std::int64_t RecordView::scaled(int field, int scale) const
 {
-    return field_codec::scaled(slice(field), scale).value_or(0);
+    return field_codec::scaledOr(slice(field), scale, 0);
 }
 
 bool RecordView::boolean(int field) const

@@ -44,7 +44,13 @@ public:
     std::string display(int field) const;
 
 private:
-    std::string_view slice(int field) const;
+    std::string_view slice(int field) const
+    {
+        if (!valid())
+            return {};
+        const DbfField& f = (*m_fields)[static_cast<std::size_t>(field)];
+        return m_bytes.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.length));
+    }
 
     const std::vector<DbfField>* m_fields = nullptr;
     std::string_view m_bytes;
