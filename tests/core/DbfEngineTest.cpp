@@ -153,6 +153,33 @@ TEST_F(DbfEngine, DeletedRecordsAreHiddenButKeepTheirPlace)
     EXPECT_EQ(other.table().physicalCount(), 3u);
 }
 
+// A record whose whole image is written over with another's (a copied record, say) may
+// change its deletion mark: every cursor's count and places follow, not only its moves.
+TEST_F(DbfEngine, ADeletionMarkWrittenWithAWholeRecordChangesWhatIsVisible)
+{
+    auto c = openCursor();
+    for (int i = 1; i <= 3; ++i)
+        addRow(c, i, std::to_string(i), i);
+    auto other = openCursor();
+    EXPECT_EQ(other.recordCount(), 3);
+
+    ASSERT_TRUE(c.moveToRecNo(2));
+    std::string image(c.current().raw());
+    image[0] = '*';
+    ASSERT_TRUE(c.edit().ok());
+    c.setRecordBytes(image);
+    ASSERT_TRUE(c.post().ok());
+    EXPECT_EQ(other.recordCount(), 2);
+    ASSERT_TRUE(other.moveToPosition(1));
+    EXPECT_EQ(other.integer("NP"), 3);
+
+    image[0] = ' ';
+    ASSERT_TRUE(c.table().writeRecord(2, image).ok());
+    EXPECT_EQ(other.recordCount(), 3);
+    ASSERT_TRUE(other.moveToPosition(1));
+    EXPECT_EQ(other.integer("NP"), 2);
+}
+
 TEST_F(DbfEngine, CursorsOnOneFileShareAppendsAndNeverLoseThem)
 {
     auto a = openCursor();
@@ -317,8 +344,10 @@ TEST_F(DbfEngine, SortInPlaceWritesWhatWriteSortedWritesAndKeepsTheRecordsInThat
         {"e", 5}, {"b", 300}, {"a", 100}, {"d", 0}, {"c", 200}, {"a", 50}, {"", 7}, {"b", 300}, {"f", -1},
     };
     int np = 0;
-    for (const auto& [tin, sum] : rows)
-        addRow(c, ++np, tin, sum, "Рядок " + std::to_string(np));
+    for (const auto& [tin, sum] : rows) {
+        ++np;
+        addRow(c, np, tin, sum, "Рядок " + std::to_string(np));
+    }
     ASSERT_TRUE(c.moveToRecNo(4));
     ASSERT_TRUE(c.deleteRecord().ok());
     DbfTable& table = c.table();

@@ -371,7 +371,11 @@ Status DbfTable::writeRecord(std::uint32_t recNo, std::string_view bytes)
         return w;
     if (recNo < 1 || recNo > physicalCount() || bytes.size() != recordSize())
         return makeError(ErrorCode::Invalid, "Неправильний номер або довжина запису таблиці " + fileName());
-    std::memcpy(m_records.data() + (recNo - 1) * recordSize(), bytes.data(), recordSize());
+    char* at = m_records.data() + (recNo - 1) * recordSize();
+    // A record written whole may come deleted or undeleted: the visible records change.
+    if ((at[0] == '*') != (bytes[0] == '*'))
+        ++m_shapeSerial;
+    std::memcpy(at, bytes.data(), recordSize());
     markDirty(recNo);
     return maybeFlush();
 }
