@@ -80,6 +80,9 @@ Result<fs::path> OldRowsSplit::makeRowsFile(int docId, const std::vector<int>& p
     const fs::path file = temporarySibling(m_folder / name);
     const Status written = writeFileAtomically(file, [&](std::FILE* out) -> Status {
         auto put = [&](std::string_view bytes) -> Status {
+            // An empty block has no memory at all yet: nothing to write.
+            if (bytes.empty())
+                return {};
             if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size())
                 return ioError(errno, "Помилка запису таблиці", file);
             return {};
