@@ -183,10 +183,10 @@ public:
     PlainRecords()
     {
         std::size_t offset = 1;
-        for (const DbfFieldSpec& spec : kRowsFields) {
+        for (const DbfFieldSpec& field : kRowsFields) {
             m_offsets.push_back(offset);
-            m_lengths.push_back(static_cast<std::size_t>(spec.length));
-            offset += static_cast<std::size_t>(spec.length);
+            m_lengths.push_back(static_cast<std::size_t>(field.length));
+            offset += static_cast<std::size_t>(field.length);
         }
         m_recordSize = offset;
     }
