@@ -1,6 +1,7 @@
 #include "CliApp.h"
 
 #include "CliCommands.h"
+#include "app/SettingKeys.h"
 #include "store/FolderLock.h"
 
 #include <cstdlib>
@@ -79,7 +80,8 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err)
     std::optional<FolderLock> lock;
     if (command->needsProgramFolder && command->name != "settings") {
         const fs::path data = context.folder.dataFolder();
-        auto taken = onlyReadsData(command->name, args) ? FolderLock::shared(data) : FolderLock::exclusive(data);
+        const bool reads = onlyReadsData(command->name, args, context.settings.readBool(keys::AutoCalc, true));
+        auto taken = reads ? FolderLock::shared(data) : FolderLock::exclusive(data);
         if (!taken)
             return context.fail(taken.error().message);
         lock.emplace(std::move(*taken));

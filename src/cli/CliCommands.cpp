@@ -1,5 +1,7 @@
 #include "CliCommands.h"
 
+#include <algorithm>
+
 namespace zvit {
 
 const std::vector<CliCommand>& cliCommands()
@@ -70,7 +72,7 @@ const std::vector<CliCommand>& cliCommands()
     return commands;
 }
 
-bool onlyReadsData(std::string_view command, const CliArgs& args)
+bool onlyReadsData(std::string_view command, const CliArgs& args, bool autoCalc)
 {
     const std::string_view first = args.empty() ? std::string_view() : std::string_view(args.front());
     if (command == "tables")
@@ -81,8 +83,17 @@ bool onlyReadsData(std::string_view command, const CliArgs& args)
         return first == "list" || first == "export";
     if (command == "org")
         return first == "show";
-    if (command == "doc")
-        return first == "info" || first == "versions";
+    if (command == "doc") {
+        if (first == "info" || first == "versions" || first == "rows" || first == "check" || first == "select" ||
+            first == "package")
+            return true;
+        // A date given is stored as the submission date.
+        if (first == "print" || first == "rtf")
+            return std::find(args.begin(), args.end(), "--date") == args.end();
+        // With recalculation off the export writes its totals into the registry.
+        if (first == "export")
+            return autoCalc;
+    }
     return false;
 }
 

@@ -17,10 +17,11 @@ struct CliCommand {
 // Every command of the command line; each group of commands lives in its own file.
 const std::vector<CliCommand>& cliCommands();
 
-// Whether a command only reads the data folder (it then holds the folder's lock shared;
-// every other command of the program folder holds it exclusively from start to end, and
-// settings are not under it).
-bool onlyReadsData(std::string_view command, const CliArgs& args);
+// Whether a command only reads the data folder (it then holds the folder's lock shared and
+// works on a folder it may not write; every other command of the program folder holds it
+// exclusively from start to end, and settings are not under it). autoCalc: the setting
+// AUTOCALC, without which the export writes its totals back.
+bool onlyReadsData(std::string_view command, const CliArgs& args, bool autoCalc);
 
 int runInit(CliContext& context, const CliArgs& args);
 int runTables(CliContext& context, const CliArgs& args);

@@ -44,8 +44,13 @@ Status OpenedDocument::open(int docId, Use use)
             return rows.error();
         m_rows = std::move(*rows);
     }
-    if (auto mended = mendRegistryTotals(m_card, m_rows.table(), docId, data); !mended)
+    // A command that only reads writes nothing, the registry's totals included.
+    auto mended = mendRegistryTotals(m_card, m_rows.table(), docId, data,
+                                     use == Use::Read ? MendWrite::No : MendWrite::Yes);
+    if (!mended)
         return mended.error();
+    if (!mended->notStored.empty())
+        m_context.prompter.inform(Message::warning(totalsNotStoredText(mended->notStored)));
     auto org = DbfCursor::open(m_context.database, data, "Org.dbf");
     if (!org)
         return org.error();

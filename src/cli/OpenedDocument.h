@@ -16,8 +16,9 @@ namespace zvit {
 // record, its rows taken out of the archive, its header and row reactions. The rows are
 // taken out into a file of its own under a temporary name, never into the loose rows file
 // a window may have open, and that file is removed again when the object goes; a command
-// that only reads the rows reads them into memory instead. Opening
-// mends registry totals that do not match the rows.
+// that only reads the rows reads them into memory instead and writes nothing at all. Opening
+// to change mends registry totals (and the row count) that do not match the rows; totals
+// the registry cannot hold are not stored, and the document opens with a warning saying why.
 class OpenedDocument {
 public:
     explicit OpenedDocument(CliContext& context);

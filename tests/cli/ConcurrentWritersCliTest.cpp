@@ -210,6 +210,7 @@ TEST_F(ConcurrentCli, StaleTemporaryFilesGoAtStartUnlessAnotherCopyWorksInTheFol
         home / (".Params.ini." + dead + "-1.zvit-tmp"),
         home / "DB" / (".7.dbf." + dead + ".2.tmp"),  // named as earlier versions named them
         home / "DB" / "1DFData.aB3xYz",               // the archive library's own
+        home / "DB" / "SortTmp.dbf",                  // a killed column sort's copy
     };
     const std::vector<fs::path> kept = {
         home / "DB" / (".1.dbf." + alive + "-0.zvit-tmp"),  // its process still runs

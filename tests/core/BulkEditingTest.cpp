@@ -164,11 +164,12 @@ TEST_F(BulkEditingTest, BulkEntryRefusesBadValuesAndPositionsBeforeTouchingARow)
     auto refused = fillRows(reactions, {0, 2}, fill, prompter);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().message, "Рядка 3 немає в документі (рядків: 2).");
+    // An amount wider than can be typed is refused as it is given, before any row.
     RowFill wide;
-    ASSERT_TRUE(wide.set("S_NAR", "12345678901234").ok());
-    refused = fillRows(reactions, {0}, wide, prompter);
-    ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error().message, "Поле S_NAR: значення не вміщується в поле.");
+    const Status tooWide = wide.set("S_NAR", "12345678901234");
+    ASSERT_FALSE(tooWide.ok());
+    EXPECT_NE(tooWide.error().message.find("завелика сума"), std::string::npos) << tooWide.error().message;
+    EXPECT_TRUE(wide.empty());
     EXPECT_EQ(std::string(rows.table().record(1)), before);
     EXPECT_TRUE(prompter.progress.empty());
     EXPECT_TRUE(prompter.shown.empty());

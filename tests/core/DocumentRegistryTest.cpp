@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "common/Clock.h"
 #include "common/CodePage.h"
+#include "common/KillPoints.h"
 #include "common/ScriptedPrompter.h"
 #include "documents/RegistryCard.h"
 #include "documents/RowsFiles.h"
@@ -14,9 +15,11 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -620,6 +623,92 @@ TEST_F(DocumentRegistryTest, ADocumentThatTakesADeletedOnesNumberInheritsNoVersi
     EXPECT_EQ(listing->rows[0].caption, "Поточна");
     EXPECT_EQ(registry.makeCurrent(1, "1.2").error().code, ErrorCode::NotFound);
     EXPECT_TRUE(storedRows(1).empty());
+    EXPECT_TRUE(prompter.ok()) << prompter.report();
+}
+
+// A kill at each step of a deletion, in a child process (a death test): the document is
+// left whole (its record and its rows) or gone (no record), never a record without rows;
+// and what a killed deletion leaves in the archive is gone after the next writer.
+TEST_F(DocumentRegistryTest, AKillAtAnyStepOfADeletionLeavesTheDocumentWholeOrGone)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    struct Case {
+        const char* point;
+        bool otherDocument;  // the next writer deletes document 2; otherwise it creates one
+    };
+    const Case cases[] = {
+        {"document record deleted", true}, {"archive written", true}, {"archive replaced", true},
+        {"document record deleted", false}, {"archive written", false}, {"archive replaced", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.point) + (c.otherDocument ? ", then a deletion" : ", then a creation"));
+        ASSERT_TRUE(card.setFiltered(false).ok());
+        for (card.first(); !card.eof();)
+            ASSERT_TRUE(card.deleteRecord().ok());
+        fs::remove(files.archivePath());
+        ASSERT_EQ(create(PeriodChoice{2011, 1, false, false}), std::vector<int>{1});
+        ASSERT_TRUE(files.ExtractRowsFile(1).ok());
+        ASSERT_TRUE(files.StoreRowsFile(1, true).ok());  // a version, which goes with the document
+        // An entry that is not the program's keeps the archive after the deletion.
+        ASSERT_TRUE(registry.archive().add(files.emptyDocument(), "1.bak", 1).ok());
+        if (c.otherDocument) {
+            ASSERT_EQ(create(PeriodChoice{2011, 1, false, false}), std::vector<int>{2});
+        }
+
+        ASSERT_TRUE(locateCard(1));
+        EXPECT_EXIT(
+            {
+                setKillPointHandler([&c](std::string_view point) {
+                    if (point == c.point)
+                        std::_Exit(9);
+                });
+                prompter.expect(DocumentRegistry::deleteQuestion(), Button::Yes);
+                (void)registry.remove(card);
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(9), "");
+
+        // What the killed program left, read afresh from the disk.
+        Database fresh{clock};
+        auto left = DbfCursor::open(fresh, dir.path(), "Card.dbf");
+        ASSERT_TRUE(left.ok());
+        const bool recordLeft = left->locate("DOCID", FieldValue(1LL));
+        const auto stored = entries();
+        if (recordLeft) {
+            EXPECT_TRUE(stored.count("1.dbf")) << "a record without its rows";
+        }
+        left->close();
+
+        // The next writer: what the deletion left of document 1 goes with it.
+        if (c.otherDocument) {
+            ASSERT_TRUE(locateCard(2));
+            prompter.expect(DocumentRegistry::deleteQuestion(), Button::Yes);
+            ASSERT_TRUE(registry.remove(card).ok());
+            const std::set<std::string> expected =
+                recordLeft ? std::set<std::string>{"1.dbf", "1.2", "1.bak"} : std::set<std::string>{"1.bak"};
+            EXPECT_EQ(entries(), expected);
+        } else if (!recordLeft) {
+            ASSERT_EQ(create(PeriodChoice{2011, 2, false, false}), std::vector<int>{1});
+            EXPECT_EQ(entries(), (std::set<std::string>{"1.dbf", "1.bak"}));
+        }
+        EXPECT_TRUE(prompter.ok()) << prompter.report();
+    }
+}
+
+TEST_F(DocumentRegistryTest, ARefusedArchiveStepOfADeletionKeepsTheDocument)
+{
+    create(PeriodChoice{2011, 1, false, false});
+    ASSERT_TRUE(locateCard(1));
+    // A read-only archive is never replaced: the record deleted first comes back.
+    ASSERT_EQ(::chmod(files.archivePath().c_str(), 0444), 0);
+    const std::string before = test::readFile(dir / "Card.dbf");
+    prompter.expect(DocumentRegistry::deleteQuestion(), Button::Yes);
+    const auto removed = registry.remove(card);
+    ASSERT_FALSE(removed.ok());
+    EXPECT_EQ(removed.error().code, ErrorCode::ReadOnly);
+    EXPECT_EQ(test::readFile(dir / "Card.dbf"), before);
+    EXPECT_TRUE(locateCard(1));
+    EXPECT_EQ(entries(), std::set<std::string>{"1.dbf"});
     EXPECT_TRUE(prompter.ok()) << prompter.report();
 }
 

@@ -2,8 +2,10 @@
 #include "common/ScriptedPrompter.h"
 #include "documents/DocumentSave.h"
 #include "documents/RowsFiles.h"
+#include "editing/ColumnTotals.h"
 #include "store/Archive.h"
 #include "store/DbfCursor.h"
+#include "support/FolderBytes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -130,14 +132,159 @@ TEST_F(DocumentSaveTest, OpeningMendsTotalsThatDisagreeWithTheRows)
 
     auto mended = mendRegistryTotals(card, rows.table(), 7, dir.path());
     ASSERT_TRUE(mended.ok());
-    EXPECT_TRUE(*mended);
+    EXPECT_TRUE(mended->changed);
+    EXPECT_EQ(mended->notStored, "");
     ASSERT_TRUE(card.locate("DOCID", 7LL));
     EXPECT_EQ(card.scaled("TA31", 2), 12445);
+    EXPECT_EQ(card.integer("KK"), 2);  // the row count follows the rows with the totals
     EXPECT_EQ(card.integer("WORKSH"), 4);  // the rest of the record stays
     mended = mendRegistryTotals(card, rows.table(), 7, dir.path());
     ASSERT_TRUE(mended.ok());
-    EXPECT_FALSE(*mended);
+    EXPECT_FALSE(mended->changed);
 }
+
+TEST_F(DocumentSaveTest, OpeningMendsARowCountThatDisagreesWithTheRows)
+{
+    request.header.rowCount = "1";
+    ASSERT_TRUE(saveDocument(card, rows, files, request).ok());
+    ASSERT_EQ(card.integer("KK"), 1);
+    // A row of no amount stored, then the save cut off before the record: the totals agree.
+    rows.append();
+    rows.setText("TIN", "2222222222");
+    ASSERT_TRUE(rows.post().ok());
+    ASSERT_TRUE(files.StoreRowsFile(7, false).ok());
+
+    // Reading commands only look: the record stays for an opening that may write.
+    const std::string before = test::readFile(dir / "Card.dbf");
+    auto looked = mendRegistryTotals(card, rows.table(), 7, dir.path(), MendWrite::No);
+    ASSERT_TRUE(looked.ok());
+    EXPECT_FALSE(looked->changed);
+    EXPECT_EQ(test::readFile(dir / "Card.dbf"), before);
+
+    auto mended = mendRegistryTotals(card, rows.table(), 7, dir.path());
+    ASSERT_TRUE(mended.ok());
+    EXPECT_TRUE(mended->changed);
+    ASSERT_TRUE(card.locate("DOCID", 7LL));
+    EXPECT_EQ(card.integer("KK"), 2);
+    EXPECT_EQ(card.scaled("TA31", 2), 12345);
+}
+
+// A row of the largest amount the field takes, as another program or an older version may
+// have written it (typing stops at nine whole digits).
+void appendLargest(DbfCursor& rows, const char* field, std::int64_t cents)
+{
+    rows.append();
+    rows.setText("TIN", "3333333333");
+    rows.setScaled(field, cents, 2);
+    ASSERT_TRUE(rows.post().ok());
+}
+
+TEST_F(DocumentSaveTest, ValuesTheRecordCannotHoldStopTheSaveBeforeAnyByteChanges)
+{
+    ASSERT_TRUE(saveDocument(card, rows, files, request).ok());
+    struct Case {
+        const char* what;
+        const char* field;        // a row's amount field, or nullptr
+        std::int64_t cents;
+        const char* debt;
+        const char* named;        // what the refusal names
+    };
+    const Case cases[] = {
+        {"income beyond TA31", "S_NAR", 99999999999999, "0", "TA31"},
+        {"paid beyond TA3", "S_DOX", 99999999999999, "0", "TA3"},
+        {"negative tax beyond TA4", "S_TAXP", -9999999999999, "0", "TA4"},
+        {"a debt sum beyond N9", nullptr, 0, "99999999999999999999", "N9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.field) {
+            appendLargest(rows, c.field, c.cents);
+            appendLargest(rows, c.field, c.cents > 0 ? 100 : -9999999999999);
+            ASSERT_TRUE(rows.table().flush().ok());
+        }
+        request.header.debt = c.debt;
+        request.header.staffCount = "9";
+        request.deleteLooseFile = true;
+        // The rows file being edited is what it is; the save must change nothing else, nor it.
+        const auto before = test::folderBytes(dir.path(), {"zvit1df.lock"});
+        const std::string recordBefore(card.current().raw());
+        const Status s = saveDocument(card, rows, files, request);
+        ASSERT_FALSE(s.ok());
+        EXPECT_EQ(s.error().code, ErrorCode::Invalid);
+        EXPECT_NE(s.error().message.find(c.named), std::string::npos) << s.error().message;
+        EXPECT_EQ(test::folderBytes(dir.path(), {"zvit1df.lock"}), before);
+        EXPECT_EQ(card.state(), DbfCursor::State::Browse);
+        EXPECT_EQ(std::string(card.current().raw()), recordBefore);
+        EXPECT_EQ(entries(), std::vector<std::string>{"7.dbf"});
+        // Back to rows that fit.
+        while (c.field && rows.recordCount() > 1) {
+            rows.last();
+            ASSERT_TRUE(rows.deleteRecord().ok());
+        }
+    }
+    request.header.debt = "0";
+    ASSERT_TRUE(saveDocument(card, rows, files, request).ok());
+    EXPECT_EQ(card.integer("WORKSH"), 9);
+}
+
+TEST_F(DocumentSaveTest, OpeningKeepsTotalsItCannotStoreAndSaysWhy)
+{
+    ASSERT_TRUE(saveDocument(card, rows, files, request).ok());
+    appendLargest(rows, "S_NAR", 99999999999999);
+    ASSERT_TRUE(files.StoreRowsFile(7, false).ok());
+    const auto before = test::folderBytes(dir.path(), {"zvit1df.lock"});
+
+    for (const MendWrite write : {MendWrite::Yes, MendWrite::No}) {
+        auto mended = mendRegistryTotals(card, rows.table(), 7, dir.path(), write);
+        ASSERT_TRUE(mended.ok()) << mended.error().message;
+        EXPECT_FALSE(mended->changed);
+        EXPECT_NE(mended->notStored.find("S_NAR (1000000000123.44) не вміщується в поле TA31"), std::string::npos)
+            << mended->notStored;
+        EXPECT_EQ(test::folderBytes(dir.path(), {"zvit1df.lock"}), before);
+    }
+}
+
+TEST_F(DocumentSaveTest, SumsBeyondSixtyFourBitsAreRefusedNotWrappedAround)
+{
+    // 923 rows of the largest amount the field holds pass 2^63 ten-thousandths.
+    rows.table().beginBulk();
+    for (int i = 0; i < 1000; ++i)
+        appendLargest(rows, "S_DOX", 99999999999999);
+    ASSERT_TRUE(rows.table().endBulk().ok());
+
+    const auto counted = ColumnTotals::ofTable(rows.table());
+    ASSERT_FALSE(counted.ok());
+    EXPECT_NE(counted.error().message.find("S_DOX"), std::string::npos) << counted.error().message;
+
+    ColumnTotals footer;
+    footer.recount(rows);
+    EXPECT_FALSE(footer.beyond(0));
+    EXPECT_EQ(footer.totals().nar, 1234500);
+    EXPECT_TRUE(footer.beyond(1));
+    EXPECT_GT(footer.totals().dox, 0);  // the last sum that could be kept, never a wrapped one
+    // Row by row the same: the amount that would pass the limit is refused.
+    ColumnTotals typed;
+    for (int position = 0; position < rows.recordCount(); ++position)
+        typed.add(rows.recordAt(position));
+    EXPECT_TRUE(typed.beyond(1));
+    EXPECT_EQ(typed.totals().dox, footer.totals().dox);
+
+    // The save says so and stores nothing.
+    const Status s = saveDocument(card, rows, files, request);
+    ASSERT_FALSE(s.ok());
+    EXPECT_NE(s.error().message.find("S_DOX"), std::string::npos) << s.error().message;
+    EXPECT_FALSE(fs::exists(dir / "1DFData"));
+
+    // Fewer rows: a recount makes the sum exact again.
+    while (rows.recordCount() > 1) {
+        rows.last();
+        ASSERT_TRUE(rows.deleteRecord().ok());
+    }
+    typed.recount(rows);
+    EXPECT_FALSE(typed.beyond(1));
+    EXPECT_EQ(typed.totals().dox, 0);
+}
+
 
 TEST_F(DocumentSaveTest, ASaveOverWhatAnotherProgramSavedMeanwhileAsksFirst)
 {

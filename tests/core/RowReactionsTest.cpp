@@ -484,9 +484,10 @@ TEST_F(RowReactionsTest, AnAmountTooWideForTheFieldIsRefusedWithTheTablesWords)
     ASSERT_TRUE(reactions.editRow(0).ok());
     ScriptedPrompter prompter;
     EXPECT_EQ(reactions.setFieldText("S_DOX", "12345678901234", prompter), ValueOutcome::Refused);
-    ASSERT_EQ(prompter.shown().size(), 2u);
-    EXPECT_EQ(prompter.shown()[0], Message::warning("Увага! Поле має значення більше 1 млн.грн.!"));
-    EXPECT_EQ(prompter.shown()[1].caption, "Помилка");
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_EQ(prompter.shown()[0],
+              Message::error("'12345678901234' — завелика сума: до коми можна ввести не більше 9 цифр "
+                             "(у від'ємній сумі — 8)."));
     EXPECT_TRUE(rows.isNull("S_DOX"));
 }
 

@@ -47,6 +47,10 @@ TEST(TemporaryFiles, TheProgramKnowsItsOwnLeftoversAndNothingElse)
         {".Params.ini.99-3.zvit-tmp", true, "Params.ini", 99},
         {".12.dbf.4242.7.tmp", true, "12.dbf", 4242},  // as earlier versions named them
         {"1DFData.Ab12Cd", true, "1DFData", std::nullopt},
+        {"SortTmp.dbf", true, "", std::nullopt},  // a killed column sort's copy
+        {"SORTTMP.DBF", true, "", std::nullopt},
+        {"SortTmp.dbf.bak", false, "", std::nullopt},
+        {"SortTmp2.dbf", false, "", std::nullopt},
         {"1DFData", false, "", std::nullopt},
         {"1DFData.lock", false, "", std::nullopt},
         {"1.dbf", false, "", std::nullopt},

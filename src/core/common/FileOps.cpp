@@ -150,6 +150,14 @@ std::optional<TemporaryName> recogniseTemporaryName(std::string_view name)
                 return TemporaryName{std::string(rest.substr(0, pidDot)), processNumber(rest.substr(pidDot + 1))};
         }
     }
+    // ... the sorted copy of a table a killed column sort left, "SortTmp.dbf" whatever the
+    // letter case (which table it was a copy of no name tells) ...
+    constexpr std::string_view sortCopy = "sorttmp.dbf";
+    if (name.size() == sortCopy.size() &&
+        std::equal(name.begin(), name.end(), sortCopy.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
+        }))
+        return TemporaryName{std::string(), std::nullopt};
     // ... and the archive library's "1DFData.XXXXXX", written while an archive was committed.
     constexpr std::string_view archive = "1DFData.";
     if (name.size() == archive.size() + 6 && name.substr(0, archive.size()) == archive &&

@@ -37,7 +37,8 @@ Status writeFileAtomically(const fs::path& target, std::string_view bytes);
 fs::path temporarySibling(const fs::path& target);
 
 // A file name the program gives its temporary files, or gave them before: the name of the
-// file it stood for and, when the name says, the process that made it.
+// file it stood for (empty for the column sort's SortTmp.dbf) and, when the name says, the
+// process that made it.
 struct TemporaryName {
     std::string standsFor;
     std::optional<pid_t> process;

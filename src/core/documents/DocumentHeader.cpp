@@ -2,6 +2,7 @@
 
 #include "common/StoredText.h"
 #include "store/DbfCursor.h"
+#include "store/FieldCodec.h"
 #include "store/RecordView.h"
 
 #include <charconv>
@@ -32,6 +33,37 @@ bool wholeOrEmpty(const std::string& text)
             return false;
     }
     return true;
+}
+
+// The total fields and the amount columns they sum.
+constexpr std::pair<const char*, const char*> kTotals[] = {
+    {"TA31", "S_NAR"}, {"TA3", "S_DOX"}, {"TA41", "S_TAXN"}, {"TA4", "S_TAXP"}};
+
+// Ten-thousandths as the amount they stand for, two decimals.
+std::string amountText(std::int64_t scaled)
+{
+    const bool negative = scaled < 0;
+    // Rounded half away from zero, in unsigned arithmetic so that no value overflows.
+    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
+    magnitude = (magnitude + 50) / 100;
+    std::string cents = std::to_string(magnitude % 100);
+    if (cents.size() < 2)
+        cents.insert(0, "0");
+    return (negative ? "-" : "") + std::to_string(magnitude / 100) + "." + cents;
+}
+
+// A number field's bytes are made in a scratch buffer: what the codec refuses there, a
+// post would refuse too.
+Status fitsNumber(const DbfField& field, double value)
+{
+    std::string scratch(static_cast<std::size_t>(field.length), ' ');
+    return field_codec::putNumber(scratch.data(), field, value);
+}
+
+Status fitsScaled(const DbfField& field, std::int64_t value, int scale)
+{
+    std::string scratch(static_cast<std::size_t>(field.length), ' ');
+    return field_codec::putScaled(scratch.data(), field, value, scale);
 }
 
 }  // namespace
@@ -109,7 +141,27 @@ HeaderValues loadHeader(const RecordView& card)
     return h;
 }
 
-Status checkHeader(const DbfCursor& card, const HeaderValues& header, const SaveStamp& stamp)
+Status checkTotalsFit(const DbfCursor& card, const AmountTotals& totals)
+{
+    const std::int64_t values[] = {totals.nar, totals.dox, totals.taxn, totals.taxp};
+    for (std::size_t i = 0; i < std::size(kTotals); ++i) {
+        const int index = card.findField(kTotals[i].first);
+        if (index < 0)
+            continue;
+        const DbfField& field = card.fields()[static_cast<std::size_t>(index)];
+        const bool fits = field.numeric() ? static_cast<bool>(fitsScaled(field, values[i], AmountTotals::kScale))
+                                          : amountText(values[i]).size() <= static_cast<std::size_t>(field.length);
+        if (!fits) {
+            return makeError(ErrorCode::Invalid, std::string("Сума стовпця ") + kTotals[i].second + " (" +
+                                                     amountText(values[i]) + ") не вміщується в поле " +
+                                                     kTotals[i].first + " реєстру документів.");
+        }
+    }
+    return {};
+}
+
+Status checkHeader(const DbfCursor& card, const HeaderValues& header, const AmountTotals& totals,
+                   const SaveStamp& stamp)
 {
     const auto debt = readDebtSum(header.debt, stamp.decimalSeparator);
     if (!debt) {
@@ -148,13 +200,20 @@ Status checkHeader(const DbfCursor& card, const HeaderValues& header, const Save
         if (auto refusal = storedTextRefusal(name, text, static_cast<std::size_t>(field.length)))
             return makeError(ErrorCode::Invalid, *refusal);
     }
-    return {};
+    if (const int index = card.findField("N9"); index >= 0) {
+        const DbfField& field = card.fields()[static_cast<std::size_t>(index)];
+        if (field.numeric()) {
+            if (auto s = fitsNumber(field, *debt); !s)
+                return makeError(ErrorCode::Invalid, s.error().message + " (поле \"Сума под. боргу\").");
+        }
+    }
+    return stamp.autoCalc ? checkTotalsFit(card, totals) : Status();
 }
 
 Status writeHeader(DbfCursor& card, const HeaderValues& header, const AmountTotals& totals, const SaveStamp& stamp)
 {
     // Every value is checked first: a bad one must leave the record untouched.
-    if (auto s = checkHeader(card, header, stamp); !s)
+    if (auto s = checkHeader(card, header, totals, stamp); !s)
         return s;
     const auto debt = readDebtSum(header.debt, stamp.decimalSeparator);
     if (auto s = card.edit(); !s)

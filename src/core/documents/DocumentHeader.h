@@ -62,8 +62,13 @@ struct SaveStamp {
 Status writeHeader(DbfCursor& card, const HeaderValues& header, const AmountTotals& totals, const SaveStamp& stamp);
 // What writeHeader refuses, found without touching the record: a debt sum or a count that
 // is no number (ErrorCode::Conversion), a text the record's field cannot hold exactly
-// (ErrorCode::Invalid naming the field).
-Status checkHeader(const DbfCursor& card, const HeaderValues& header, const SaveStamp& stamp);
+// (ErrorCode::Invalid naming the field), a debt sum or a total its field cannot hold
+// (ErrorCode::Invalid naming the field). A save runs it before it stores anything.
+Status checkHeader(const DbfCursor& card, const HeaderValues& header, const AmountTotals& totals,
+                   const SaveStamp& stamp);
+// Whether the registry's total fields (TA31, TA3, TA41, TA4) can hold the totals; the
+// refusal names the column and the field.
+Status checkTotalsFit(const DbfCursor& card, const AmountTotals& totals);
 
 // The debt sum box read as the save reads it: the user's decimal separator, "." or ",".
 std::optional<double> readDebtSum(std::string_view text, char decimalSeparator);

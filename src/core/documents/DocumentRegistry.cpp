@@ -3,12 +3,15 @@
 #include "app/SettingKeys.h"
 #include "app/Settings.h"
 #include "common/Clock.h"
+#include "common/KillPoints.h"
 #include "common/Prompter.h"
 #include "documents/RegistryCard.h"
 #include "documents/RowsFiles.h"
 #include "store/DbfCursor.h"
 #include "store/FolderLock.h"
 
+#include <climits>
+#include <set>
 #include <system_error>
 
 namespace zvit {
@@ -29,6 +32,27 @@ Error invalidPeriod(int year, int quarter)
 Error emptyRegistry()
 {
     return makeError(ErrorCode::NotFound, "Реєстр документів порожній.");
+}
+
+// The numbers of documents whose records are deleted and that no record in use carries.
+std::set<int> deletedDocuments(const DbfTable& registry)
+{
+    const int field = registry.fieldIndex("DOCID");
+    if (field < 0)
+        return {};
+    std::set<int> deleted, live;
+    for (std::uint32_t recNo = 1; recNo <= registry.physicalCount(); ++recNo) {
+        const RecordView record(&registry.fields(), registry.record(recNo));
+        if (record.isNull(field))
+            continue;
+        const long long docId = record.integer(field);
+        if (docId < 0 || docId > INT32_MAX)
+            continue;
+        (record.deleted() ? deleted : live).insert(static_cast<int>(docId));
+    }
+    for (const int docId : live)
+        deleted.erase(docId);
+    return deleted;
 }
 
 }  // namespace
@@ -138,15 +162,21 @@ Result<bool> DocumentRegistry::remove(DbfCursor& registry)
     // Taken again: another program may have changed the registry while the question was open.
     if (!registry.locate("DOCID", static_cast<long long>(docId)))
         return makeError(ErrorCode::NotFound, "Документ " + std::to_string(docId) + " не знайдено в реєстрі.");
-    Archive store = archive();
-    auto before = store.snapshot();
-    if (!before)
-        return before.error();
-    // The versions go with the document: a later document of the same number starts without any.
-    if (auto s = m_files.removeWithVersions(docId); !s)
+    // The record goes first, in one write: a kill at any moment leaves the document whole
+    // (record and rows) or gone (no record; entries nobody names, which this step of the next
+    // deletion, or the next document of that number, removes). The other way round a kill
+    // left a record whose rows were gone.
+    const std::uint32_t recNo = registry.recNo();
+    if (auto s = registry.deleteRecord(); !s)
         return s.error();
-    if (auto s = registry.deleteRecord(); !s) {
-        (void)store.restore(*before);
+    killPoint("document record deleted");
+    // The versions go with the document: a later document of the same number starts without any.
+    std::set<int> gone = deletedDocuments(registry.table());
+    gone.insert(docId);
+    if (auto s = m_files.removeWithVersions(gone); !s) {
+        // The archive is as it was: the document comes back whole.
+        (void)registry.table().setDeleted(recNo, false);
+        (void)registry.moveToRecNo(recNo);
         return s.error();
     }
     return true;

@@ -33,11 +33,26 @@ struct SaveRequest {
 // stores the rows all the same.
 Status saveDocument(DbfCursor& card, DbfCursor& rows, RowsFiles& files, const SaveRequest& request);
 
+// What opening did to the registry record.
+struct TotalsMend {
+    bool changed = false;
+    // Why the record keeps totals that are not the rows' (they cannot be stored); empty
+    // when it has them, or has had them put in.
+    std::string notStored;
+};
+
 // Opening a document: when the registry record's totals (TA31, TA3, TA41, TA4) are not
 // those of the document's rows (a save cut off before its record, a record written with
-// recalculation off by an earlier version), the record gets the rows' totals, under the
-// data folder's lock. Gives whether the record changed; a document without a record
-// changes nothing.
-Result<bool> mendRegistryTotals(DbfCursor& card, const DbfTable& rows, int docId, const fs::path& dataFolder);
+// recalculation off by an earlier version), or its row count KK, once written, is not
+// theirs, the record gets the rows' totals and count, under the data folder's lock. Totals
+// the record's fields cannot hold are not stored and the document opens all the same:
+// notStored says why. A document without a record changes nothing. A command that only
+// reads looks without writing (MendWrite::No): it learns the same notStored, and the
+// record stays as it is for the next opening that may change the folder.
+enum class MendWrite { Yes, No };
+Result<TotalsMend> mendRegistryTotals(DbfCursor& card, const DbfTable& rows, int docId, const fs::path& dataFolder,
+                                      MendWrite write = MendWrite::Yes);
+// What opening says when the record cannot take the rows' totals.
+std::string totalsNotStoredText(const std::string& why);
 
 }  // namespace zvit

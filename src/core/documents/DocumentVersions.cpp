@@ -67,6 +67,18 @@ bool DocumentVersions::owns(std::string_view entryName) const
     return upperAscii(suffix) == "DBF" || versionNumber(suffix).has_value();
 }
 
+std::optional<int> DocumentVersions::ownerOf(std::string_view entryName)
+{
+    const std::string_view number = entryName.substr(0, entryName.find('.'));
+    int docId = 0;
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), docId);
+    if (ec != std::errc() || end != number.data() + number.size() || docId < 0)
+        return std::nullopt;
+    if (!DocumentVersions(docId).owns(entryName))
+        return std::nullopt;
+    return docId;
+}
+
 Result<DocumentVersions::Scan> DocumentVersions::scan(const ArchiveEdit& edit) const
 {
     const std::string current = upperAscii(currentEntry());

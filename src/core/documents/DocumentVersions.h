@@ -46,6 +46,8 @@ public:
     int docId() const { return m_docId; }
     std::string currentEntry() const; // "<DOCID>.dbf"
     bool owns(std::string_view entryName) const;
+    // The document an entry of the program's belongs to; none for any other name.
+    static std::optional<int> ownerOf(std::string_view entryName);
 
     // Inside a store's commit, before the new rows file is added: renames the current entry,
     // when there is one, to the next version number and dates it now.

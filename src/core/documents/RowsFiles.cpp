@@ -39,6 +39,19 @@ bool sameEntry(const std::optional<ArchiveEntry>& a, const std::optional<Archive
     return a->crc32 == b->crc32 && a->size == b->size && a->modified == b->modified;
 }
 
+// Removes, inside a commit, every entry of the program's that belongs to one of the documents.
+Status removeEntriesOf(ArchiveEdit& edit, const std::set<int>& docIds)
+{
+    for (const std::string& name : edit.names()) {
+        const auto owner = DocumentVersions::ownerOf(name);
+        if (!owner || !docIds.count(*owner))
+            continue;
+        if (auto s = edit.remove(name); !s)
+            return s;
+    }
+    return {};
+}
+
 }  // namespace
 
 RowsFiles::RowsFiles(fs::path dataFolder, const Settings& settings, const Clock& clock, Prompter& prompter)
@@ -156,6 +169,13 @@ Status RowsFiles::storeNew(const std::vector<std::pair<int, fs::path>>& files)
     const int level = packLevel(m_settings);
     Archive archive(archivePath(), m_clock);
     Status stored = archive.edit([&](ArchiveEdit& edit) -> Status {
+        // A new document inherits nothing: entries a deletion cut off by a kill left under
+        // its number go in the same commit.
+        std::set<int> docIds;
+        for (const auto& item : files)
+            docIds.insert(item.first);
+        if (auto s = removeEntriesOf(edit, docIds); !s)
+            return s;
         for (const auto& [docId, file] : files) {
             if (auto s = edit.add(file, entryName(docId), level); !s)
                 return s;
@@ -238,20 +258,28 @@ Status RowsFiles::RemoveRowsFile(int docId)
 
 Status RowsFiles::removeWithVersions(int docId)
 {
+    return removeWithVersions(std::set<int>{docId});
+}
+
+Status RowsFiles::removeWithVersions(const std::set<int>& docIds)
+{
     auto lock = FolderLock::exclusive(m_dataFolder);
     if (!lock)
         return lock.error();
-    const DocumentVersions versions(docId);
-    Status removed = Archive(archivePath(), m_clock).edit([&versions](ArchiveEdit& edit) -> Status {
-        for (const std::string& name : edit.names()) {
-            if (!versions.owns(name))
-                continue;
-            if (auto s = edit.remove(name); !s)
-                return s;
-        }
-        return {};
+    Archive archive(archivePath(), m_clock);
+    // Nothing to remove: the archive is not rewritten (nor made, where there is none).
+    auto listed = archive.list();
+    if (!listed)
+        return listed.error();
+    const bool any = std::any_of(listed->begin(), listed->end(), [&docIds](const ArchiveEntry& entry) {
+        const auto owner = DocumentVersions::ownerOf(entry.name);
+        return owner && docIds.count(*owner) > 0;
     });
-    m_seen.erase(docId);
+    Status removed = !any ? Status() : archive.edit([&docIds](ArchiveEdit& edit) -> Status {
+        return removeEntriesOf(edit, docIds);
+    });
+    for (const int docId : docIds)
+        m_seen.erase(docId);
     return removed;
 }
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,9 @@ public:
     // that a later document given the same number inherits nothing of it. Entries of
     // other documents, and entries that are not the program's, stay.
     Status removeWithVersions(int docId);
+    // The same for several documents in one commit (a deleted one and those whose records
+    // a killed deletion left deleted while their entries stayed).
+    Status removeWithVersions(const std::set<int>& docIds);
 
 private:
     static std::string entryName(int docId);

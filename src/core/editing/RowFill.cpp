@@ -60,8 +60,14 @@ Status RowFill::set(std::string_view field, std::string_view typed)
     } else if (i >= kFirstAmount && i <= kLastAmount) {
         // Read as the grid reads an amount; its warning about a million is not the bulk entry's.
         const AmountCheck amount = DocDSS_NARSetText(text, RowContext{});
-        if (amount.outcome == ValueOutcome::Refused)
-            return refusal(i, "\"" + std::string(text) + "\" не є сумою.");
+        if (amount.outcome == ValueOutcome::Refused) {
+            // A number too large for an amount says so; anything else is no amount at all.
+            const bool tooLarge = !amount.messages.empty() &&
+                                  amount.messages.front().text.find("завелика") != std::string::npos;
+            return refusal(i, "\"" + std::string(text) + "\" " +
+                                  (tooLarge ? "— завелика сума: до коми не більше 9 цифр (у від'ємній — 8)."
+                                            : "не є сумою."));
+        }
         m_values[i] = FieldValue{static_cast<long long>(amount.cents)};
     } else if (i == kIncomeSign || i == kBenefitSign) {
         const long long limit = i == kIncomeSign ? 999 : 99;

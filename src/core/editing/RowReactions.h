@@ -127,6 +127,8 @@ public:
     bool autoCalc() const { return m_totals.on(); }
     // The footer sums as they stand (0 while automatic recalculation is off).
     AmountTotals totals() const { return m_totals.totals(); }
+    // Whether a column's sum (0 S_NAR .. 3 S_TAXP) went beyond what can be counted.
+    bool totalBeyond(std::size_t column) const { return m_totals.beyond(column); }
     void recountTotals() { m_totals.recount(m_rows); }
 
 private:

@@ -119,7 +119,7 @@ AmountCheck DocDSS_NARSetText(std::string_view text, const RowContext& context)
         negative = s.front() == '-';
         s.remove_prefix(1);
     }
-    // Whole parts beyond this many digits fit no amount field and would not fit 64 bits.
+    // Beyond this many digits a whole part cannot be read into 64 bits at all.
     constexpr int kMostWholeDigits = 15;
     std::int64_t whole = 0;
     int wholeDigits = 0;
@@ -155,6 +155,14 @@ AmountCheck DocDSS_NARSetText(std::string_view text, const RowContext& context)
     if (!valid || !seenDigit) {
         r.outcome = ValueOutcome::Refused;
         r.messages.push_back(conversionError(t, "не є правильним числом."));
+        return r;
+    }
+    // The tax-authority file holds an amount in twelve places, the point and two decimals
+    // included, and the grid's mask takes as much: a sign or a digit and eight more digits.
+    if (wholeDigits > kAmountWholeDigits - (negative ? 1 : 0)) {
+        r.outcome = ValueOutcome::Refused;
+        r.messages.push_back(conversionError(t, "— завелика сума: до коми можна ввести не більше 9 цифр "
+                                                "(у від'ємній сумі — 8)."));
         return r;
     }
     std::int64_t cents = whole * 100 + fraction[0] * 10 + fraction[1] + (fraction[2] >= 5 ? 1 : 0);

@@ -41,6 +41,9 @@ struct TinCheck : ValueCheck {
 TinCheck DocDSNPSetText(std::string_view text, const RowContext& context);
 
 // One of the four amounts. The value is in hundredths (the fields keep two decimals).
+// At most kAmountWholeDigits digits before the separator, one fewer after a minus sign,
+// wherever an amount is typed (the grid's mask, the command line, the bulk entry).
+inline constexpr int kAmountWholeDigits = 9;
 struct AmountCheck : ValueCheck {
     std::int64_t cents = 0;
 };

@@ -10,6 +10,7 @@
 #include "store/FolderLock.h"
 
 #include <array>
+#include <optional>
 
 namespace zvit {
 
@@ -194,6 +195,25 @@ Result<OrganisationPeople> readPeople(DbfCursor& organisation, Stamp& stamp)
     return OrganisationPeople{bytes("LEADINDTAX"), bytes("CHIEFACCIN"), text("LEADTELW"), text("CHIEFACCTE")};
 }
 
+bool blankText(const std::string& text)
+{
+    return text.find_first_not_of(' ') == std::string::npos;
+}
+
+// Whether the card has an empty telephone of the head or the chief accountant.
+bool emptyPhone(DbfCursor& organisation)
+{
+    if (organisation.recordCount() == 0)
+        return false;
+    const RecordView org = organisation.recordAt(0);
+    for (const char* name : {"LEADTELW", "CHIEFACCTE"}) {
+        const int field = org.findField(name);
+        if (field >= 0 && blankText(org.text(field)))
+            return true;
+    }
+    return false;
+}
+
 // An empty telephone of the head or the chief accountant is written "0" on the card.
 Status zeroEmptyPhones(DbfCursor& organisation)
 {
@@ -244,10 +264,20 @@ Result<fs::path> exportTaxFile(Database& database, DbfCursor& rows, DbfCursor& r
 {
     if (request.inspection == 0)
         return makeError(ErrorCode::Invalid, missingInspectionMessage().text);
-    // The export writes back into the registry and the organisation card.
-    auto lock = FolderLock::exclusive(registry.table().path().parent_path());
+    // The export writes back into the registry (recalculation off) and the organisation card
+    // (an empty telephone); without either it only reads, as readers do, and works on a
+    // folder it may not write.
+    const fs::path dataFolder = registry.table().path().parent_path();
+    auto lock = FolderLock::shared(dataFolder);
     if (!lock)
         return lock.error();
+    std::optional<FolderLock> writing;
+    if (!request.footerSumsActive || emptyPhone(organisation)) {
+        auto raised = FolderLock::exclusive(dataFolder);
+        if (!raised)
+            return raised.error();
+        writing.emplace(std::move(*raised));
+    }
     if (!registry.locate("DOCID", static_cast<long long>(request.docId)))
         return makeError(ErrorCode::NotFound, "Документ " + std::to_string(request.docId) + " не знайдено в реєстрі.");
     Stamp stamp{{}, 0, request.quarter, request.year};

@@ -43,7 +43,8 @@ Message missingInspectionMessage();
 // when complete: a failure leaves no half-written file and an earlier file of that name
 // as it was. With recalculation off the exported rows' totals go into the registry
 // record; an empty head's or chief accountant's telephone becomes "0" on the organisation
-// card; both under the data folder's lock. The rows are not moved or changed. A full disk
+// card; both under the data folder's lock held exclusively. Without them the export holds it
+// shared and writes nothing in the data folder. The rows are not moved or changed. A full disk
 // while copying the template gives ErrorCode::DiskFull with "Недостатньо місця на
 // диску."; a value the file's field cannot hold stops with a message naming the row; a
 // template without a field, any table failure come back as errors.

@@ -151,7 +151,7 @@ Result<AmountTotals> fillRowsFile(Database& database, DbfCursor& file, const fs:
         written = makeError(ErrorCode::Invalid, e.what());
     }
     const Status flushed = rows.table().endBulk();
-    const AmountTotals totals = ColumnTotals::ofTable(rows.table());
+    auto totals = ColumnTotals::ofTable(rows.table());
     rows.close();
     if (!written)
         return written.error();
@@ -231,6 +231,9 @@ Result<int> importTaxFile(Database& database, DbfCursor& file, DbfCursor& regist
     const auto totals = fillRowsFile(database, file, rows, docId, request, prompter);
     if (!totals)
         return totals.error();
+    // Totals the registry cannot hold stop the import before the archive changes.
+    if (auto s = checkTotalsFit(registry, *totals); !s)
+        return s.error();
     const CardStamp stamp{*numbers, request.year, request.quarter, request.today};
     if (auto s = commitNewDocuments(registry, files, {{docId, rows}}, [&]() -> Status {
             registry.append();

@@ -1,5 +1,6 @@
 #include "store/Archive.h"
 
+#include "common/KillPoints.h"
 #include "store/ArchiveFileSource.h"
 #include "store/DbfTable.h"
 #include "store/FolderLock.h"
@@ -116,6 +117,14 @@ std::optional<Error> notAFile(const fs::path& path)
     if (S_ISDIR(info.st_mode))
         return makeError(ErrorCode::Damaged, "Архів " + displayPath(path) + " є папкою, а не файлом.");
     return makeError(ErrorCode::Damaged, "Архів " + displayPath(path) + " не є звичайним файлом.");
+}
+
+// The commit is done: the place where a test may end the process just after it.
+Status replaced(Status done)
+{
+    if (done)
+        killPoint("archive replaced");
+    return done;
 }
 
 // The new archive replaced the old one by a rename: the folder's entry goes to the disk too.
@@ -323,17 +332,17 @@ Status Archive::edit(const Changes& changes)
         return {};
     // A commit that leaves no entry leaves no archive.
     if (edit.names().empty())
-        return removeFileIfExists(m_path);
+        return replaced(removeFileIfExists(m_path));
 
     if (zip_close(archive.get()) != 0)
         return commitError(zip_get_error(archive.get()), m_path);
     archive.release();
     if (file.removed())
-        return removeFileIfExists(m_path);
+        return replaced(removeFileIfExists(m_path));
     if (exists)
         ::chmod(m_path.c_str(), info.st_mode & 07777);
     syncFolder(m_path);
-    return {};
+    return replaced({});
 }
 
 Result<std::optional<std::string>> Archive::snapshot() const

@@ -1,5 +1,7 @@
 #include "store/ArchiveFileSource.h"
 
+#include "common/KillPoints.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
@@ -157,6 +159,8 @@ zip_int64_t ArchiveFileSource::handle(void* data, zip_uint64_t length, zip_sourc
         m_out = nullptr;
         if (err == 0 && closed != 0)
             err = errno;
+        if (err == 0)
+            killPoint("archive written");
         if (err == 0 && std::rename(m_temp.c_str(), m_path.c_str()) != 0) {
             const int renameErr = errno;
             ::unlink(m_temp.c_str());

@@ -275,9 +275,13 @@ QString RowsModel::sumText(int column) const
 {
     if (!amountColumn(column))
         return {};
+    const auto index = static_cast<std::size_t>(column - S_NAR);
+    // A sum that could not be counted shows as a number too wide for its cell.
+    if (m_reactions.totalBeyond(index))
+        return QStringLiteral("###");
     const AmountTotals t = totals();
     const std::int64_t sums[4] = {t.nar, t.dox, t.taxn, t.taxp};
-    const std::int64_t v = sums[column - S_NAR];
+    const std::int64_t v = sums[index];
     // Four decimals kept, two shown: rounded half away from zero.
     return amountText().grouped(v >= 0 ? (v + 50) / 100 : (v - 50) / 100);
 }
