@@ -71,8 +71,10 @@ public:
     // record stays. Gives the new DOCID.
     Result<int> copy(DbfCursor& registry, const OrganisationSnapshot& org, int year, int quarter);
 
-    // MI_DelActClick: asks, then removes the document's rows file and its versions from the
-    // archive and deletes the record. False when the answer was No or the registry is empty.
+    // MI_DelActClick: asks, then deletes the record and removes the document's rows file and
+    // its versions from the archive, with the entries earlier deletions cut off by a kill
+    // left behind; an archive that cannot be changed brings the record back. False when the
+    // answer was No or the registry is empty.
     Result<bool> remove(DbfCursor& registry);
 
     // The open step's part before the rows data set is opened: takes the rows file out of
