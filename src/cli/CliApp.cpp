@@ -43,7 +43,8 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err)
             home = fs::path(argv[++i]);
         } else if (words.empty() && arg.rfind("--home=", 0) == 0) {
             home = fs::path(arg.substr(7));
-        } else if (words.empty() && arg == "--yes") {
+        } else if (arg == "--yes") {
+            // Before the command or anywhere among its words: every command that asks takes it.
             answer = Button::Yes;
         } else if (words.empty() && (arg == "--help" || arg == "-h")) {
             printUsage(out);
@@ -87,7 +88,7 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err)
     try {
         return command->run(context, args);
     } catch (const std::exception& e) {
-        return context.fail(e.what());
+        return context.fail(systemErrorText(e));
     }
 }
 
