@@ -191,10 +191,12 @@ std::vector<NewPerson> newPeople(const DbfCursor& persons, int count)
 {
     std::vector<NewPerson> people;
     for (int i = 0; i < count; ++i) {
-        NewPerson person;
-        person.values.push_back(PersonValue{persons.findField("NAME"), utf8ToCp1251("Нова " + std::to_string(i))});
-        person.values.push_back(PersonValue{persons.findField("CODE"), static_cast<long long>(i)});
-        people.push_back(person);
+        NewPerson& person = people.emplace_back();
+        person.values.resize(2);
+        person.values[0].field = persons.findField("NAME");
+        person.values[0].value = utf8ToCp1251("Нова " + std::to_string(i));
+        person.values[1].field = persons.findField("CODE");
+        person.values[1].value = static_cast<long long>(i);
     }
     return people;
 }
@@ -211,7 +213,8 @@ TEST_F(OrgPersons, AnImportThatFailsAtAnyStepLeavesTheRegistryAsItWas)
     for (int i = 0; i < 200; ++i)
         addPerson(persons, std::to_string(3000000000LL + i), "Стара " + std::to_string(i));
     const std::string before = readFile(m_dir / "PhysPersons.dbf");
-    const std::set<std::string> folder = names(m_dir.path());
+    std::set<std::string> folder = names(m_dir.path());
+    folder.insert("zvit1df.lock");  // the folder's lock, taken by the first import
     for (const Case& c : cases) {
         PersonsRegistry registry(m_database, m_dir.path(), persons);
         m_prompter.expect(clearQuestion(), c.answer);

@@ -528,7 +528,7 @@ TEST_F(VersionOneImportTest, ValuesThatCannotBeReadAreRefusedBeforeAnyChange)
          "запис 2, поле CARDYEAR: значення \"20x0\" не є числом."},
         {"a fifth quarter and more", put("Card.dbf", 3, "PERIOD", "7"), "Card.dbf",
          "запис 3, поле PERIOD: значення \"7\" не є номером кварталу (1–4)."},
-        {"no quarter", put("Card.dbf", 1, "PERIOD", ""), "Card.dbf", "запис 1, поле PERIOD"},
+        {"no quarter", put("Card.dbf", 1, "PERIOD", "0"), "Card.dbf", "запис 1, поле PERIOD"},
         {"a registry date that is none", put("Card.dbf", 1, "PERDATE", "20110231"), "Card.dbf", "поле PERDATE"},
         {"a person's code of letters", put("PhysPersons.dbf", 1, "CODE", "x1"), "PhysPersons.dbf", "поле CODE"},
         {"two records of one document",

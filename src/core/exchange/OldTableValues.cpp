@@ -1,6 +1,7 @@
 #include "exchange/OldTableValues.h"
 
 #include "common/CodePage.h"
+#include "common/TextTrim.h"
 #include "store/DbfCursor.h"
 #include "store/DbfTable.h"
 #include "store/FieldCodec.h"
@@ -78,7 +79,7 @@ Status checkOldValues(const DbfCursor& table, std::span<const std::string_view> 
             const std::string_view stored = field_codec::slice(record, fields[i]);
             if (const std::string why = unreadable(fields[i], stored); !why.empty())
                 return oldValueError(table, recNo, fields[i].name,
-                                     "значення \"" + cp1251ToUtf8(field_codec::text(stored)) + "\" " + why + ".");
+                                     "значення \"" + cp1251ToUtf8(trimBlanks(stored)) + "\" " + why + ".");
         }
     }
     return {};

@@ -78,7 +78,7 @@ Status openTables(Database& database, const fs::path& dataFolder, const VersionO
 }
 
 // The DOCIDs of the old registry in its order: each a number of its own, with a quarter
-// the program knows. Two records of one number would share one rows file.
+// the program knows when it has one. Two records of one number would share one rows file.
 Result<std::vector<int>> registryNumbers(DbfCursor& registry)
 {
     const int docId = registry.field("DOCID");
@@ -99,7 +99,7 @@ Result<std::vector<int>> registryNumbers(DbfCursor& registry)
                                      std::to_string(first->second) + ".");
         if (period >= 0) {
             const long long quarter = record.integer(period);
-            if (record.isNull(period) || quarter < 1 || quarter > 4)
+            if (!record.isNull(period) && (quarter < 1 || quarter > 4))
                 return oldValueError(registry, recNo, "PERIOD",
                                      "значення \"" + record.text(period) + "\" не є номером кварталу (1–4).");
         }
