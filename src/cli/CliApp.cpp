@@ -13,9 +13,10 @@ namespace {
 void printUsage(std::ostream& out)
 {
     out << "використання: zvit1df-cli [--home DIR] [--yes] COMMAND ...\n"
-           "  --home DIR   work on the program folder DIR (also ZVIT1DF_HOME); default: the executable's folder\n"
-           "  --yes        answer Yes to every question (otherwise each question takes its default)\n"
-           "commands:\n";
+           "  --home DIR   працювати з папкою програми DIR (або ZVIT1DF_HOME); інакше — з папкою виконуваного файлу\n"
+           "  --yes        відповідати «Так» на кожне питання (інакше кожне питання бере відповідь за замовчуванням);\n"
+           "               може стояти будь-де серед слів команди\n"
+           "команди:\n";
     for (const auto& c : cliCommands()) {
         std::string_view usage = c.usage;
         while (!usage.empty()) {

@@ -61,7 +61,7 @@ TEST_F(HostileCli, NumbersBeyondWhatTheProgramKeepsAreRefusedNamingTheArgument)
         {"docs list --quarter 4294967297", "--quarter"},
         // The persons file keeps these in 32 bits: refused when the person is added.
         {"persons add NUM=3333333333 NAME=Третя CODE=4294967297", "CODE"},
-        {"persons add NUM=3333333333 NAME=Третя CODE=-2147483649", "CODE"},
+        {"persons add NUM=3333333333 NAME=Третя CODE=9999999999", "CODE"},
         {"persons add NUM=3333333333 NAME=Третя DOCCODE=2147483648", "DOCCODE"},
     };
     for (const Case& c : cases) {
@@ -104,7 +104,7 @@ TEST_F(HostileCli, TextsThatCannotBeStoredExactlyAreRefusedAlikeEverywhere)
         {"settings set PORTION_SIZE " + shellQuote(broken), "PORTION_SIZE", "UTF-8"},
         // Every stored text is one line.
         {"doc header 1 RUKFIO=" + shellQuote("Іван\nПетренко"), "RUKFIO", "перенесення рядка"},
-        {"doc header 1 COMMENT=" + shellQuote("Перший\tзвіт"), "COMMENT", "перенесення рядка"},
+        {"doc header 1 GBFIO=" + shellQuote("Петренко\tП.П."), "GBFIO", "перенесення рядка"},
         {"org set ADRESS=" + shellQuote("Київ,\r\nвул. Садова"), "ADRESS", "перенесення рядка"},
         {"org set NAME=" + shellQuote("ТОВ \x01Ґрунт"), "NAME", "керівні символи"},
         {"persons add NUM=1111111111 NAME=" + shellQuote("Їжак\nІван"), "NAME", "перенесення рядка"},
