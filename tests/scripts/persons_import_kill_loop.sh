@@ -57,15 +57,17 @@ whole_ms=$((($(date +%s%N) - start) / 1000000))
 [ "$(registry_state)" = new ] || { echo "an import run to its end did not give the new registry" >&2; exit 1; }
 echo "one whole import: ${whole_ms} ms; killing within 0..$((whole_ms + whole_ms / 5)) ms"
 
-old=0 new=0 bad=0 leftovers=0
+old=0 new=0 bad=0 leftovers=0 killed=0
 for ((i = 1; i <= loops; i++)); do
     reset_registry
     delay=$(python3 -c "import random; print('%.4f' % (random.uniform(0, $whole_ms * 1.2) / 1000))")
-    run persons import "$work/new.fzl" --clear yes >/dev/null 2>&1 &
+    # The binary itself in the background, not a function's subshell: the kill must reach it.
+    "$cli" --home "$home" persons import "$work/new.fzl" --clear yes >/dev/null 2>&1 &
     pid=$!
     sleep "$delay"
     kill -9 "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
+    [ $? -eq 137 ] && killed=$((killed + 1))
     state=$(registry_state)
     case "$state" in
     old) old=$((old + 1)) ;;
@@ -73,7 +75,8 @@ for ((i = 1; i <= loops; i++)); do
     *) bad=$((bad + 1)); echo "loop $i (killed after ${delay}s): $state" ;;
     esac
     # The next command tidies what the killed one left.
-    if ls -a "$home/DB" | grep -q 'zvit-tmp'; then leftovers=$((leftovers + 1)); fi
+    left=$(ls -a "$home/DB" "$home" | grep 'zvit-tmp')
+    if [ -n "$left" ]; then leftovers=$((leftovers + 1)); echo "loop $i: left after the next command: $left"; fi
 done
-echo "loops: $loops, former registry: $old, new registry: $new, anything else: $bad, temporary files left: $leftovers"
+echo "loops: $loops, killed while running: $killed, former registry: $old, new registry: $new, anything else: $bad, temporary files left: $leftovers"
 [ "$bad" -eq 0 ] && [ "$leftovers" -eq 0 ]
