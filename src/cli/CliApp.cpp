@@ -14,9 +14,10 @@ namespace {
 void printUsage(std::ostream& out)
 {
     out << "використання: zvit1df-cli [--home DIR] [--yes] COMMAND ...\n"
-           "  --home DIR   work on the program folder DIR (also ZVIT1DF_HOME); default: the executable's folder\n"
-           "  --yes        answer Yes to every question (otherwise each question takes its default)\n"
-           "commands:\n";
+           "  --home DIR   працювати з папкою програми DIR (або ZVIT1DF_HOME); інакше — з папкою виконуваного файлу\n"
+           "  --yes        відповідати «Так» на кожне питання (інакше кожне питання бере відповідь за замовчуванням);\n"
+           "               може стояти будь-де серед слів команди\n"
+           "команди:\n";
     for (const auto& c : cliCommands()) {
         std::string_view usage = c.usage;
         while (!usage.empty()) {
@@ -44,7 +45,8 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err)
             home = fs::path(argv[++i]);
         } else if (words.empty() && arg.rfind("--home=", 0) == 0) {
             home = fs::path(arg.substr(7));
-        } else if (words.empty() && arg == "--yes") {
+        } else if (arg == "--yes") {
+            // Before the command or anywhere among its words: every command that asks takes it.
             answer = Button::Yes;
         } else if (words.empty() && (arg == "--help" || arg == "-h")) {
             printUsage(out);
@@ -89,7 +91,7 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err)
     try {
         return command->run(context, args);
     } catch (const std::exception& e) {
-        return context.fail(e.what());
+        return context.fail(systemErrorText(e));
     }
 }
 

@@ -59,15 +59,12 @@ int fill(CliContext& context, OpenedDocument& doc, const CliArgs& args)
     return 0;
 }
 
-int deleteRowsCommand(CliContext& context, OpenedDocument& doc, const std::string& rowsText, bool yes)
+int deleteRowsCommand(CliContext& context, OpenedDocument& doc, const std::string& rowsText)
 {
     auto positions = parseRowList(rowsText, doc.rows().recordCount());
     if (!positions)
         return context.fail(positions.error().message);
-    // "--yes" after the command answers this question as it would before it.
-    ConsolePrompter answering(context.err, Button::Yes);
-    Prompter& prompter = yes ? static_cast<Prompter&>(answering) : context.prompter;
-    auto deleted = deleteRows(doc.reactions(), *positions, prompter);
+    auto deleted = deleteRows(doc.reactions(), *positions, context.prompter);
     if (!deleted)
         return context.fail(deleted.error().message);
     if (*deleted == 0)
@@ -114,12 +111,11 @@ int runDocEdit(CliContext& context, const CliArgs& args)
 {
     const std::string word = args.empty() ? std::string() : args[0];
     CliArgs words = args;
-    bool yes = false, descending = false;
-    if (word == "delete-rows" || word == "sort") {
-        const char* flag = word == "sort" ? "--desc" : "--yes";
-        const auto found = std::find(words.begin() + 1, words.end(), flag);
+    bool descending = false;
+    if (word == "sort") {
+        const auto found = std::find(words.begin() + 1, words.end(), "--desc");
         if (found != words.end()) {
-            (word == "sort" ? descending : yes) = true;
+            descending = true;
             words.erase(found);
         }
     }
@@ -141,7 +137,7 @@ int runDocEdit(CliContext& context, const CliArgs& args)
     if (word == "fill")
         return fill(context, doc, words);
     if (word == "delete-rows")
-        return deleteRowsCommand(context, doc, words[2], yes);
+        return deleteRowsCommand(context, doc, words[2]);
     if (word == "sort")
         return sort(context, doc, words[2], descending);
     return select(context, doc, words);

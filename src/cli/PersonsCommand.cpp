@@ -106,6 +106,10 @@ int add(CliContext& context, DbfCursor& persons, const CliArgs& words)
         if (auto name = writeFieldArg(persons, arg, personCardLimits()); !name)
             return context.fail(name.error().message);
     }
+    for (const char* field : {"CODE", "DOCCODE"}) {
+        if (auto refusal = personNumberRefusal(field, persons.integer(field)))
+            return context.fail(*refusal);
+    }
     if (persons.integer("SHARED") != 0 && persons.integer("SHARED") != 1)
         return context.fail("SHARED: 1 — додавати в нові документи, 0 — ні");
     const auto problems = checkPersonCard(PersonCard::fromRecord(persons));

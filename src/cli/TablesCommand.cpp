@@ -32,7 +32,7 @@ int runTables(CliContext& context, const CliArgs& args)
     }
     if (ec)
         return context.fail("Не вдалося прочитати папку " + displayPath(context.folder.dataFolder()) + ": " +
-                            ec.message());
+                            systemErrorText(ec));
     std::sort(files.begin(), files.end());
     int failures = 0;
     for (const auto& file : files) {

@@ -59,6 +59,10 @@ TEST_F(HostileCli, NumbersBeyondWhatTheProgramKeepsAreRefusedNamingTheArgument)
         {"doc import x.dbf --year 2011 --quarter 4294967297", "--quarter"},
         {"doc export 4294967297 --to " + shellQuote(dir.path().string()), "DOCID"},
         {"docs list --quarter 4294967297", "--quarter"},
+        // The persons file keeps these in 32 bits: refused when the person is added.
+        {"persons add NUM=3333333333 NAME=Третя CODE=4294967297", "CODE"},
+        {"persons add NUM=3333333333 NAME=Третя CODE=9999999999", "CODE"},
+        {"persons add NUM=3333333333 NAME=Третя DOCCODE=2147483648", "DOCCODE"},
     };
     for (const Case& c : cases) {
         const CliRun r = cli(c.args);
@@ -98,6 +102,13 @@ TEST_F(HostileCli, TextsThatCannotBeStoredExactlyAreRefusedAlikeEverywhere)
         {"persons add NUM=1111111111 NAME=" + shellQuote("Особа" + emoji), "NAME", "Windows-1251"},
         {"settings set PORTION_SIZE " + shellQuote("5\n[Evil]\nX=1"), "PORTION_SIZE", "перенесення рядка"},
         {"settings set PORTION_SIZE " + shellQuote(broken), "PORTION_SIZE", "UTF-8"},
+        // Every stored text is one line.
+        {"doc header 1 RUKFIO=" + shellQuote("Іван\nПетренко"), "RUKFIO", "перенесення рядка"},
+        {"doc header 1 GBFIO=" + shellQuote("Петренко\tП.П."), "GBFIO", "перенесення рядка"},
+        {"org set ADRESS=" + shellQuote("Київ,\r\nвул. Садова"), "ADRESS", "перенесення рядка"},
+        {"org set NAME=" + shellQuote("ТОВ \x01Ґрунт"), "NAME", "керівні символи"},
+        {"persons add NUM=1111111111 NAME=" + shellQuote("Їжак\nІван"), "NAME", "перенесення рядка"},
+        {"persons add NUM=1111111111 ADDR=" + shellQuote("Київ\x7f"), "ADDR", "керівні символи"},
     };
     for (const Case& c : cases) {
         const CliRun r = cli(c.args);
@@ -109,6 +120,32 @@ TEST_F(HostileCli, TextsThatCannotBeStoredExactlyAreRefusedAlikeEverywhere)
     }
     EXPECT_EQ(readFile(home / "Params.ini").find("Evil"), std::string::npos);
     EXPECT_EQ(ok("settings get PORTION_SIZE").out, "7\n");
+}
+
+TEST_F(HostileCli, YesAnswersWhereverItStandsAmongTheWords)
+{
+    ok("persons add NUM=1111111111 NAME=Особа");
+    ok("persons add NUM=2222222222 NAME=Інша");
+    for (int quarter = 1; quarter <= 4; ++quarter)
+        ok("doc create --year 2011 --quarter " + std::to_string(quarter));
+    ok("doc add 1 TIN=1111111111");
+    ok("doc add 1 TIN=2222222222");
+    // Without it each question takes its default, No: nothing goes.
+    EXPECT_NE(cli("doc delete 2").code, 0);
+    EXPECT_NE(cli("persons delete 1").code, 0);
+    const char* const commands[] = {
+        "--yes doc delete 2",
+        "doc --yes delete 3",
+        "doc delete 4 --yes",
+        "doc delete-rows 1 1 --yes",
+        "doc delete-rows 1 --yes 1",
+        "persons delete 1 --yes",
+    };
+    for (const char* command : commands)
+        ok(command);
+    EXPECT_EQ(test::textLines(ok("docs list").out).size(), 1u + 1u) << "the title line and document 1";
+    EXPECT_EQ(test::textLines(ok("doc rows 1").out).size(), 1u) << "the title line alone";
+    EXPECT_EQ(ok("persons list").out.find("Особа"), std::string::npos);
 }
 
 }  // namespace

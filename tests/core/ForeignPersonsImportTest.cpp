@@ -190,10 +190,31 @@ TEST_F(ForeignPersonsImportTest, NothingIsAppendedUnlessEveryRecordCanBeCopied)
         EXPECT_NE(people.error().message.find(c.says), std::string::npos) << people.error().message;
     }
     EXPECT_EQ(persons.recordCount(), 1);
-    // A mapping that maps nothing adds nobody.
-    const auto none = read(table, "[NAME]\nExtField=\n");
-    ASSERT_TRUE(none.ok());
-    EXPECT_TRUE(none->empty());
+}
+
+TEST_F(ForeignPersonsImportTest, AMappingThatFillsNoPersonsFieldIsRefusedBeforeTheQuestion)
+{
+    const fs::path table = foreign / "kadry.dbf";
+    writeForeignTable(table, "FIO C(40)", "cp866", "('Петренко Петро',)");
+    addPerson(persons, "9999999999", "Вже є");
+    const char* const mappings[] = {
+        "",
+        "; nothing but a comment\n",
+        "[NAME]\nExtField=\n",
+        "[PIB]\nExtField=FIO\n",
+        "[SHARED2]\nExtField=FIO\n",
+        "[NAME]\nField=FIO\n",
+    };
+    for (const char* ini : mappings) {
+        const auto done = importTable(table, ini);
+        ASSERT_FALSE(done.ok()) << ini;
+        EXPECT_EQ(done.error().code, ErrorCode::Invalid) << ini;
+        EXPECT_EQ(done.error().message, "Файл Import.ini не вказує (ExtField) жодного поля реєстру співробітників, "
+                                        "яке заповнити з таблиці kadry.dbf.")
+            << ini;
+    }
+    EXPECT_TRUE(prompter.shown().empty()) << "the clearing question was asked";
+    EXPECT_EQ(persons.recordCount(), 1);
 }
 
 TEST_F(ForeignPersonsImportTest, ATableMarkedWindows1251IsNotConverted)

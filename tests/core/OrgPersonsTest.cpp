@@ -2,11 +2,18 @@
 #include "common/ScriptedPrompter.h"
 #include "org/PersonCard.h"
 #include "org/PersonNames.h"
+#include "org/PersonsImport.h"
 #include "org/PersonsRegistry.h"
+#include "support/FileBytes.h"
 
 #include "OrgFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <sys/mount.h>
 
 namespace zvit::test {
 namespace {
@@ -88,10 +95,13 @@ TEST_F(OrgPersons, ClearingAsksAndAnswersWhetherTheImportGoesOn)
 {
     struct Case {
         Button answer;
-        bool goesOn;
+        PersonsRegistry::Clearing clearing;
+        bool abandoned;
         int personsLeft;
     };
-    const Case cases[] = {{Button::Yes, true, 0}, {Button::No, true, 500}, {Button::Cancel, false, 500}};
+    const Case cases[] = {{Button::Yes, PersonsRegistry::Clearing::Clear, false, 0},
+                          {Button::No, PersonsRegistry::Clearing::Keep, false, 500},
+                          {Button::Cancel, PersonsRegistry::Clearing::Abandon, true, 500}};
     for (const Case& c : cases) {
         DbfCursor persons = open("PhysPersons.dbf");
         persons.first();
@@ -99,9 +109,17 @@ TEST_F(OrgPersons, ClearingAsksAndAnswersWhetherTheImportGoesOn)
             ASSERT_TRUE(persons.deleteRecord().ok());
         for (int i = 0; i < 500; ++i)
             addPerson(persons, std::to_string(1000000000 + i), "Особа " + std::to_string(i));
-        m_prompter.expect(clearQuestion(), c.answer);
         PersonsRegistry registry(m_database, m_dir.path(), persons);
-        EXPECT_EQ(registry.clearBeforeImport(m_prompter), c.goesOn) << buttonName(c.answer);
+        // The question alone changes nothing.
+        const std::string before = readFile(m_dir / "PhysPersons.dbf");
+        m_prompter.expect(clearQuestion(), c.answer);
+        EXPECT_EQ(registry.askBeforeImport(m_prompter), c.clearing) << buttonName(c.answer);
+        EXPECT_EQ(readFile(m_dir / "PhysPersons.dbf"), before) << buttonName(c.answer);
+
+        m_prompter.expect(clearQuestion(), c.answer);
+        const auto done = importPersons(registry, persons, {}, m_prompter);
+        ASSERT_TRUE(done.ok()) << done.error().message;
+        EXPECT_EQ(done->abandoned, c.abandoned) << buttonName(c.answer);
         ASSERT_TRUE(persons.active()) << buttonName(c.answer);
         EXPECT_EQ(persons.recordCount(), c.personsLeft) << buttonName(c.answer);
         // Shared again: another data set can open the registry beside it.
@@ -122,13 +140,13 @@ TEST_F(OrgPersons, AnEmptyRegistryCountsAsNoWithoutAsking)
     ASSERT_TRUE(persons.moveToRecNo(gone));
     ASSERT_TRUE(persons.deleteRecord().ok());
     PersonsRegistry registry(m_database, m_dir.path(), persons);
-    EXPECT_TRUE(registry.clearBeforeImport(m_prompter));
+    EXPECT_EQ(registry.askBeforeImport(m_prompter), PersonsRegistry::Clearing::Keep);
     EXPECT_TRUE(m_prompter.shown().empty());
     EXPECT_EQ(persons.table().physicalCount(), 1u);
 
     // A closed data set is opened to look.
     persons.close();
-    EXPECT_TRUE(registry.clearBeforeImport(m_prompter));
+    EXPECT_EQ(registry.askBeforeImport(m_prompter), PersonsRegistry::Clearing::Keep);
     EXPECT_TRUE(persons.active());
 }
 
@@ -143,7 +161,9 @@ TEST_F(OrgPersons, ARegistryHeldByAnotherProgramIsReportedAndStaysAsItWas)
     m_prompter.expect(clearQuestion(), Button::Yes)
         .expect(Message::error("Не вдалось відкрити файл 'PhysPersons.dbf',\nможливо, він зайнятий іншим процесом."));
     PersonsRegistry registry(m_database, m_dir.path(), persons);
-    EXPECT_FALSE(registry.clearBeforeImport(m_prompter));
+    const auto refused = importPersons(registry, persons, {NewPerson{}}, m_prompter);
+    ASSERT_TRUE(refused.ok());
+    EXPECT_TRUE(refused->abandoned);
     ASSERT_TRUE(persons.active());
     EXPECT_EQ(persons.recordCount(), 3);
     EXPECT_EQ(held.recordCount(), 3);
@@ -153,9 +173,113 @@ TEST_F(OrgPersons, ARegistryHeldByAnotherProgramIsReportedAndStaysAsItWas)
     DbfCursor listWindow = open("PhysPersons.dbf");
     m_prompter.expect(clearQuestion(), Button::Yes)
         .expect(Message::error("Не вдалось відкрити файл 'PhysPersons.dbf',\nможливо, він зайнятий іншим процесом."));
-    EXPECT_FALSE(registry.clearBeforeImport(m_prompter));
+    EXPECT_EQ(registry.askBeforeImport(m_prompter), PersonsRegistry::Clearing::Abandon);
     EXPECT_EQ(persons.recordCount(), 3);
     EXPECT_EQ(listWindow.recordCount(), 3);
+}
+
+std::set<std::string> names(const fs::path& folder)
+{
+    std::set<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        found.insert(entry.path().filename().string());
+    return found;
+}
+
+// The persons an import brings: "Нова 0", "Нова 1", ...
+std::vector<NewPerson> newPeople(const DbfCursor& persons, int count)
+{
+    std::vector<NewPerson> people;
+    for (int i = 0; i < count; ++i) {
+        NewPerson& person = people.emplace_back();
+        person.values.resize(2);
+        person.values[0].field = persons.findField("NAME");
+        person.values[0].value = utf8ToCp1251("Нова " + std::to_string(i));
+        person.values[1].field = persons.findField("CODE");
+        person.values[1].value = static_cast<long long>(i);
+    }
+    return people;
+}
+
+TEST_F(OrgPersons, AnImportThatFailsAtAnyStepLeavesTheRegistryAsItWas)
+{
+    struct Case {
+        const char* step;
+        Button answer;
+    };
+    const Case cases[] = {{"fill", Button::Yes}, {"write", Button::Yes}, {"replace", Button::Yes},
+                          {"fill", Button::No},  {"write", Button::No},  {"replace", Button::No}};
+    DbfCursor persons = open("PhysPersons.dbf");
+    for (int i = 0; i < 200; ++i)
+        addPerson(persons, std::to_string(3000000000LL + i), "Стара " + std::to_string(i));
+    const std::string before = readFile(m_dir / "PhysPersons.dbf");
+    std::set<std::string> folder = names(m_dir.path());
+    folder.insert("zvit1df.lock");  // the folder's lock, taken by the first import
+    for (const Case& c : cases) {
+        PersonsRegistry registry(m_database, m_dir.path(), persons);
+        m_prompter.expect(clearQuestion(), c.answer);
+        std::vector<std::string> steps;
+        const auto failAt = [&](std::string_view step) -> Status {
+            steps.emplace_back(step);
+            if (step == c.step)
+                return makeError(ErrorCode::DiskFull, "Недостатньо місця на диску.");
+            return {};
+        };
+        const auto done = importPersons(registry, persons, newPeople(persons, 50), m_prompter, failAt);
+        ASSERT_FALSE(done.ok()) << c.step;
+        EXPECT_EQ(done.error().code, ErrorCode::DiskFull) << c.step;
+        EXPECT_EQ(steps.back(), c.step);
+        EXPECT_EQ(readFile(m_dir / "PhysPersons.dbf"), before) << c.step << " " << buttonName(c.answer);
+        EXPECT_EQ(persons.recordCount(), 200) << c.step;
+        Database otherProgram(m_clock);
+        EXPECT_EQ(open("PhysPersons.dbf", otherProgram).recordCount(), 200) << c.step;
+        EXPECT_EQ(names(m_dir.path()), folder) << "no temporary file left after " << c.step;
+    }
+
+    // Without a failure the same import replaces the registry whole.
+    PersonsRegistry registry(m_database, m_dir.path(), persons);
+    m_prompter.expect(clearQuestion(), Button::Yes);
+    std::vector<std::string> steps;
+    const auto done = importPersons(registry, persons, newPeople(persons, 50), m_prompter,
+                                    [&](std::string_view step) -> Status {
+                                        steps.emplace_back(step);
+                                        return {};
+                                    });
+    ASSERT_TRUE(done.ok()) << done.error().message;
+    EXPECT_EQ(steps, (std::vector<std::string>{"fill", "write", "replace"}));
+    EXPECT_EQ(persons.recordCount(), 50);
+    EXPECT_EQ(persons.text("NAME"), "Нова 0");
+    Database otherProgram(m_clock);
+    EXPECT_EQ(open("PhysPersons.dbf", otherProgram).table().physicalCount(), 50u);
+}
+
+TEST_F(OrgPersons, AnImportOnAFullDiskLeavesTheRegistryAsItWas)
+{
+    const fs::path small = m_dir / "small";
+    fs::create_directory(small);
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "a small file system is needed (mount tmpfs): " << std::strerror(errno);
+    struct Unmount {
+        const fs::path& dir;
+        ~Unmount() { ::umount2(dir.c_str(), MNT_DETACH); }
+    } unmount{small};
+    fs::copy_file(m_dir / "PhysPersons.dbf", small / "PhysPersons.dbf");
+    auto opened = DbfCursor::open(m_database, small, "PhysPersons.dbf");
+    ASSERT_TRUE(opened.ok());
+    DbfCursor persons = std::move(*opened);
+    for (int i = 0; i < 40; ++i)
+        addPerson(persons, std::to_string(3000000000LL + i), "Стара " + std::to_string(i));
+    const std::string before = readFile(small / "PhysPersons.dbf");
+
+    // The new registry is far larger than the room left beside the old one.
+    PersonsRegistry registry(m_database, small, persons);
+    m_prompter.expect(clearQuestion(), Button::Yes);
+    const auto done = importPersons(registry, persons, newPeople(persons, 400), m_prompter);
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(done.error().code, ErrorCode::DiskFull) << done.error().message;
+    EXPECT_EQ(readFile(small / "PhysPersons.dbf"), before);
+    EXPECT_EQ(persons.recordCount(), 40);
+    EXPECT_EQ(names(small), (std::set<std::string>{"PhysPersons.dbf", "zvit1df.lock"})) << "no temporary file left";
 }
 
 TEST_F(OrgPersons, NamesByTaxNumberAndPassportInOnePassWithoutMovingTheCursor)

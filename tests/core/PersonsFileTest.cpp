@@ -233,6 +233,63 @@ TEST_F(PersonsFileTest, ExportRefusesWhatTheFileCannotHoldNamingPersonAndField)
     EXPECT_EQ(written.substr(4 + 337, 4), std::string("\xFF\xFF\xFF\x7F", 4));
 }
 
+TEST_F(PersonsFileTest, PunctuationCodePage1125LacksIsWrittenAsItsPlainLookAlike)
+{
+    struct Case {
+        const char* name;        // as stored
+        std::string written;     // the NAME slot's bytes up to its zero
+    };
+    const Case cases[] = {
+        {"Д’Артаньян", "\x84'\x80\xE0\xE2\xA0\xAD\xEC\xEF\xAD"},
+        {"‘Ая’", "'\x80\xEF'"},
+        {"ТОВ «Ґрунт»", "\x92\x8E\x82 \"\xF2\xE0\xE3\xAD\xE2\""},
+        {"„Я“ і ”я”", "\"\x9F\" \xF7 \"\xEF\""},
+        {"А–Б—В", "\x80-\x81-\x82"},
+        {"Я…", "\x9F..."},
+        {"№ 5", "\xFC 5"},
+        {"А\u00A0Б·В¤", "\x80\xFF\x81\xFA\x82\xFD"},  // the signs 1125 has, at its own bytes
+    };
+    const fs::path file = m_dir / "persons.fzl";
+    for (const Case& c : cases) {
+        persons.first();
+        while (!persons.isEmpty())
+            ASSERT_TRUE(persons.deleteRecord().ok());
+        add(persons, {{"NUM", "1234567890"}, {"NAME", c.name}});
+        ASSERT_TRUE(exportPersonsFile(persons, file, prompter).ok()) << c.name;
+        const std::string written = readFile(file);
+        ASSERT_EQ(written.size(), 4u + 342u);
+        const std::string slot = written.substr(4 + 11, 61);
+        EXPECT_EQ(slot.substr(0, slot.find('\0')), c.written) << c.name;
+        EXPECT_EQ(slot.find_first_not_of('\0', c.written.size()), std::string::npos) << c.name;
+    }
+
+    // "…" spelt out takes two more characters of the slot: a name that fits as stored but
+    // not so is refused, never cut.
+    persons.first();
+    while (!persons.isEmpty())
+        ASSERT_TRUE(persons.deleteRecord().ok());
+    add(persons, {{"NUM", "1234567890"}, {"ADDR", std::string(99, 'a') + "…"}});
+    writeFile(file, "earlier file");
+    const Status tooLong = exportPersonsFile(persons, file, prompter);
+    ASSERT_FALSE(tooLong.ok());
+    EXPECT_NE(tooLong.error().message.find("ADDR"), std::string::npos) << tooLong.error().message;
+    EXPECT_EQ(readFile(file), "earlier file");
+
+    // Any other sign 1125 cannot hold is refused by name, and no file is written.
+    for (const char* sign : {"°", "€", "‚", "™", "§", "Ў", "ђ"}) {
+        persons.first();
+        while (!persons.isEmpty())
+            ASSERT_TRUE(persons.deleteRecord().ok());
+        add(persons, {{"NUM", "1234567890"}, {"NAME", "Ґудзь Іван"}, {"VYDDOC", std::string("РВ ") + sign + " 1"}});
+        const Status s = exportPersonsFile(persons, file, prompter);
+        ASSERT_FALSE(s.ok()) << sign;
+        EXPECT_NE(s.error().message.find(std::string("знак «") + sign + "» у полі VYDDOC"), std::string::npos)
+            << s.error().message;
+        EXPECT_NE(s.error().message.find("Ґудзь Іван"), std::string::npos) << s.error().message;
+        EXPECT_EQ(readFile(file), "earlier file") << sign;
+    }
+}
+
 TEST_F(PersonsFileTest, ImportReadsEveryFieldAsTheFormatSays)
 {
     FzlPerson noZero = kThirdRecord;

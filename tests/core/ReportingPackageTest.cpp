@@ -313,6 +313,53 @@ TEST_F(ReportingPackageTest, TheFileIsReplacedWholeOrNotAtAll)
     EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 1);
 }
 
+TEST_F(ReportingPackageTest, PunctuationCodePage1125LacksComesAsItsPlainLookAlike)
+{
+    const auto setOrg = [this](const char* field, const std::string& value) {
+        org.first();
+        ASSERT_TRUE(org.edit().ok());
+        org.setText(field, value);
+        ASSERT_TRUE(org.post().ok());
+    };
+    setOrg("NAME", "ТОВ «Ґрунт» – філія…");
+    setOrg("CHIEFACCFI", "Д’Артаньян");
+    card.first();
+    ASSERT_TRUE(card.edit().ok());
+    card.setText("COMMENT", "„Перший“ — ”звітний”");
+    ASSERT_TRUE(card.post().ok());
+    addRow({"1", "1234567890", "1", "", "", "101", "", "", "", "0"});
+    const auto file = write();
+    ASSERT_TRUE(file.ok()) << file.error().message;
+    const auto lines = readPackage(*file);
+    for (const std::string expected :
+         {"name ТОВ \"Ґрунт\" - філія...", "chief Д'Артаньян", "org NAME=ТОВ \"Ґрунт\" - філія...",
+          "org CHIEFACCFI=Д'Артаньян", "rec 12 0 0 COMMENT=\"Перший\" - \"звітний\""})
+        EXPECT_TRUE(has(lines, expected)) << expected;
+
+    // A sign 1125 cannot hold refuses the package by name; the earlier one stays.
+    const std::string before = readFile(*file);
+    struct Case {
+        const char* field;
+        std::string value;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"SHORTNAME", "Ґрунт°", "Знак «°» поля SHORTNAME"},
+        {"NAME", "ТОВ Ґрунт™", "Знак «™» поля NAME"},
+        // The chief accountant's box is as wide as the field: "…" spelt out would not fit.
+        {"CHIEFACCFI", std::string(50, 'x') + "…", "CHIEFACCFI"},
+    };
+    for (const Case& c : cases) {
+        setOrg(c.field, c.value);
+        const auto refused = write();
+        ASSERT_FALSE(refused.ok()) << c.field;
+        EXPECT_EQ(refused.error().code, ErrorCode::Invalid);
+        EXPECT_NE(refused.error().message.find(c.says), std::string::npos) << refused.error().message;
+        EXPECT_EQ(readFile(*file), before) << c.field;
+        setOrg(c.field, "");
+    }
+}
+
 TEST(PackageChunks, AChunkIsStoredWhenDeflatingWouldNotShortenIt)
 {
     std::mt19937 random(7);

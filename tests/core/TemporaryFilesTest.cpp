@@ -2,6 +2,7 @@
 // messages about files say when something is wrong.
 #include "common/FileOps.h"
 #include "store/Archive.h"
+#include "store/DbfTable.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,46 @@ TEST(FileMessages, SayInUkrainianWhichFileAndWhatIsWrong)
     const Status added = archive.add(dir / "5.dbf", "5.dbf", 1);
     ASSERT_FALSE(added.ok());
     EXPECT_EQ(added.error().message, "Архів " + (dir / "1DFData").string() + " є папкою, а не файлом.");
+}
+
+TEST(FileMessages, NameTheUsersFileNeverATemporaryOneAndNoEnglish)
+{
+    test::TempDir dir;
+    const FixedClock clock{DateTime{Date{2011, 1, 1}, 0, 0, 0}};
+    // A file written into a folder that is not there.
+    const fs::path missing = dir / "nonexistent" / "x.rtf";
+    const Status written = writeFileAtomically(missing, "text");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().message, "Не вдалося створити файл " + missing.string() + ": немає такої папки");
+
+    // Whatever names a temporary file in a message names the file it stands for.
+    const fs::path rows = dir / "2.dbf";
+    const fs::path temporary = temporarySibling(rows);
+    EXPECT_EQ(displayPath(temporary), rows.string());
+    EXPECT_EQ(displayPath(temporarySibling(temporary)), rows.string());
+    EXPECT_EQ(displayName(temporary), "2.dbf");
+    EXPECT_EQ(displayPath(dir / "report.rtf"), (dir / "report.rtf").string());
+    ASSERT_TRUE(DbfTable::create(temporary, {{"NP", FieldKind::Numeric, 5}}).ok());
+    auto table = DbfTable::open(temporary, {}, clock);
+    ASSERT_TRUE(table.ok());
+    EXPECT_EQ((*table)->fileName(), "2.dbf");
+    EXPECT_EQ((*table)->writeRecord(7, " 1").error().message, "Неправильний номер або довжина запису таблиці 2.dbf");
+
+    // The standard library's system errors come in Ukrainian, with their file.
+    EXPECT_EQ(systemErrorText(std::make_error_code(std::errc::no_such_file_or_directory)),
+              "файл або папку не знайдено");
+    EXPECT_EQ(systemErrorText(std::error_code(ENOSPC, std::system_category())), "недостатньо місця на диску");
+    std::error_code ec;
+    fs::file_size(temporarySibling(dir / "gone.dbf"), ec);
+    EXPECT_EQ(systemErrorText(ec), "файл або папку не знайдено");
+    try {
+        (void)fs::file_size(temporarySibling(dir / "gone.dbf"));
+        ADD_FAILURE() << "no such file";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(systemErrorText(e), (dir / "gone.dbf").string() + ": файл або папку не знайдено");
+    }
+    const std::runtime_error own("Власне повідомлення");
+    EXPECT_EQ(systemErrorText(own), "Власне повідомлення");
 }
 
 }  // namespace

@@ -489,6 +489,87 @@ TEST_F(VersionOneImportTest, DamagedOrForeignDataIsRefusedNamingTheFile)
     }
 }
 
+// Puts bytes as they are into one field of a record, as another program may have left them:
+// right-aligned in a number field, left-aligned elsewhere.
+void putStored(const fs::path& file, std::uint32_t recNo, const std::string& field, const std::string& bytes)
+{
+    FixedClock clock{kNow};
+    auto table = DbfTable::open(file, {}, clock);
+    ASSERT_TRUE(table.ok()) << table.error().message;
+    const DbfField& f = (*table)->fields()[static_cast<std::size_t>((*table)->fieldIndex(field))];
+    const std::string pad(static_cast<std::size_t>(f.length) - bytes.size(), ' ');
+    std::string record((*table)->record(recNo));
+    record.replace(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.length),
+                   f.kind == FieldKind::Numeric ? pad + bytes : bytes + pad);
+    ASSERT_TRUE((*table)->writeRecord(recNo, record).ok());
+}
+
+TEST_F(VersionOneImportTest, ValuesThatCannotBeReadAreRefusedBeforeAnyChange)
+{
+    struct Case {
+        const char* name;
+        std::function<void(VersionOneImportTest&, const fs::path&)> spoil;
+        const char* file;
+        const char* says;
+    };
+    const auto put = [](const char* file, std::uint32_t recNo, const char* field, const char* bytes) {
+        return [=](VersionOneImportTest&, const fs::path& f) { putStored(f / file, recNo, field, bytes); };
+    };
+    const std::vector<Case> cases = {
+        {"an amount of letters", put("1DFData.dbf", 1, "S_NAR", "abc"), "1DFData.dbf",
+         "запис 1, поле S_NAR: значення \"abc\" не є числом."},
+        {"an amount with an exponent", put("1DFData.dbf", 4, "S_NAR", "1.2E+3"), "1DFData.dbf",
+         "запис 4, поле S_NAR: значення \"1.2E+3\" не є числом."},
+        {"two points", put("1DFData.dbf", 1, "S_DOX", "1.2.3"), "1DFData.dbf", "поле S_DOX"},
+        {"a thirteenth month", put("1DFData.dbf", 1, "D_PRIYN", "20101345"), "1DFData.dbf",
+         "запис 1, поле D_PRIYN: значення \"20101345\" не є датою."},
+        {"a date of letters", put("1DFData.dbf", 1, "D_ZVILN", "2010ab01"), "1DFData.dbf", "поле D_ZVILN"},
+        {"a year with a letter", put("Card.dbf", 2, "CARDYEAR", "20x0"), "Card.dbf",
+         "запис 2, поле CARDYEAR: значення \"20x0\" не є числом."},
+        {"a fifth quarter and more", put("Card.dbf", 3, "PERIOD", "7"), "Card.dbf",
+         "запис 3, поле PERIOD: значення \"7\" не є номером кварталу (1–4)."},
+        {"no quarter", put("Card.dbf", 1, "PERIOD", "0"), "Card.dbf", "запис 1, поле PERIOD"},
+        {"a registry date that is none", put("Card.dbf", 1, "PERDATE", "20110231"), "Card.dbf", "поле PERDATE"},
+        {"a person's code of letters", put("PhysPersons.dbf", 1, "CODE", "x1"), "PhysPersons.dbf", "поле CODE"},
+        {"two records of one document",
+         [](VersionOneImportTest& t, const fs::path& f) {
+             t.addRecord(f, "Card.dbf", [](DbfCursor& c) {
+                 c.setInteger("DOCID", 3);
+                 c.setInteger("PERIOD", 2);
+             });
+         },
+         "Card.dbf", "запис 4, поле DOCID: номер документа 3 вже має запис 2."},
+    };
+    const auto before = snapshot(data);
+    for (const Case& c : cases) {
+        const fs::path folder = dir / c.name;
+        fs::copy(old, folder);
+        c.spoil(*this, folder);
+        RecordingPrompter prompter;
+        const auto summary = runImport(prompter, folder);
+        ASSERT_FALSE(summary.ok()) << c.name;
+        ASSERT_EQ(prompter.shown.size(), 1u) << c.name;
+        const Message& shown = prompter.shown.front();
+        EXPECT_EQ(shown.caption, "Помилка") << c.name;
+        EXPECT_NE(shown.text.find("Таблиця " + (folder / c.file).string() + " не підходить для імпорту"),
+                  std::string::npos)
+            << c.name << ": " << shown.text;
+        EXPECT_NE(shown.text.find(c.says), std::string::npos) << c.name << ": " << shown.text;
+        EXPECT_NE(shown.text.find("Поточні дані не змінено."), std::string::npos) << shown.text;
+        EXPECT_EQ(differences(snapshot(data), before), "") << c.name;
+    }
+    // The same values written as this version writes them are taken.
+    const fs::path fine = dir / "fine";
+    fs::copy(old, fine);
+    putStored(fine / "1DFData.dbf", 1, "S_NAR", "-12.5");
+    putStored(fine / "Card.dbf", 2, "CARDYEAR", "2010");
+    putStored(fine / "1DFData.dbf", 1, "D_PRIYN", "20101231");
+    putStored(fine / "1DFData.dbf", 5, "S_NAR", "abc");  // a deleted row is not taken
+    RecordingPrompter prompter;
+    const auto summary = runImport(prompter, fine);
+    ASSERT_TRUE(summary.ok()) << summary.error().message;
+}
+
 TEST_F(VersionOneImportTest, TablesInUseOrTheDataFolderItselfAreRefused)
 {
     const auto before = snapshot(data);

@@ -234,6 +234,33 @@ std::string cp1251ToCp1125(std::string_view bytes) { return mapUntilZero(bytes, 
 
 std::string cp1125ToCp1251(std::string_view bytes) { return mapUntilZero(bytes, cp1125Tables().from1125); }
 
+std::optional<std::string> cp1251ToCp1125Text(std::string_view bytes, std::string& lacking)
+{
+    const auto& to1125 = cp1125Tables().to1125;
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes.substr(0, bytes.find('\0'))) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80 || to1125[b] != b) {
+            out += static_cast<char>(to1125[b]);
+            continue;
+        }
+        switch (b) {
+        case 0x91: case 0x92: out += '\''; break;                       // ‘ ’
+        case 0xAB: case 0xBB: case 0x84: case 0x93: case 0x94: out += '"'; break;  // « » „ “ ”
+        case 0x96: case 0x97: out += '-'; break;                        // – —
+        case 0x85: out += "..."; break;                                 // …
+        case 0xA0: out += '\xFF'; break;                                // no-break space
+        case 0xB7: out += '\xFA'; break;                                // ·
+        case 0xA4: out += '\xFD'; break;                                // ¤
+        default:
+            lacking = cp1251ToUtf8(std::string_view(&c, 1));
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
 std::string cp866ToCp1251(std::string_view bytes)
 {
     std::string out(bytes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,11 @@ std::string firstCharacterOutsideCp1251(std::string_view utf8);
 // first zero byte.
 std::string cp1251ToCp1125(std::string_view bytes);
 std::string cp1125ToCp1251(std::string_view bytes);
+// The same as written into a file others read in code page 1125, faithful to what they
+// will see: the punctuation 1125 lacks becomes its plain look-alike (‘ ’ to ', « » „ “ ”
+// to ", – — to -, … to ...), the no-break space, "·" and "¤" take their 1125 bytes. Any
+// other character 1125 cannot hold gives nothing, with that character in `lacking` (UTF-8).
+std::optional<std::string> cp1251ToCp1125Text(std::string_view bytes, std::string& lacking);
 
 // The DOS code page 866 of other programs' tables, to Windows-1251: letters, "№" and the
 // signs both code pages have move; the box-drawing and other signs Windows-1251 lacks

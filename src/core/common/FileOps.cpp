@@ -15,7 +15,36 @@
 
 namespace zvit {
 
-std::string displayPath(const fs::path& path) { return path.string(); }
+std::string displayPath(const fs::path& path)
+{
+    // The program's temporary files are its own business: name the file one stands for.
+    if (const auto temporary = recogniseTemporaryName(path.filename().string()))
+        return (path.parent_path() / temporary->standsFor).string();
+    return path.string();
+}
+
+std::string displayName(const fs::path& path)
+{
+    return fs::path(displayPath(path)).filename().string();
+}
+
+std::string systemErrorText(const std::exception& failure)
+{
+    if (const auto* fsError = dynamic_cast<const fs::filesystem_error*>(&failure)) {
+        const std::string text = systemErrorText(fsError->code());
+        return fsError->path1().empty() ? text : displayPath(fsError->path1()) + ": " + text;
+    }
+    if (const auto* systemError = dynamic_cast<const std::system_error*>(&failure))
+        return systemErrorText(systemError->code());
+    return failure.what();
+}
+
+std::string systemErrorText(const std::error_code& error)
+{
+    if (error.category() == std::generic_category() || error.category() == std::system_category())
+        return systemErrorText(error.value());
+    return error.message();
+}
 
 std::string systemErrorText(int err)
 {
@@ -53,8 +82,9 @@ Error ioError(int err, const std::string& what, const fs::path& path)
         return makeError(ErrorCode::DiskFull, "Недостатньо місця на диску: " + displayPath(path));
     if (err == EACCES || err == EPERM || err == EROFS)
         return makeError(ErrorCode::ReadOnly, what + " " + displayPath(path) + ": немає доступу на запис");
+    // A file is made in a folder: no such entry means no such folder.
     if (err == ENOENT)
-        return makeError(ErrorCode::NotFound, what + " " + displayPath(path) + ": файл не знайдено");
+        return makeError(ErrorCode::NotFound, what + " " + displayPath(path) + ": немає такої папки");
     return makeError(ErrorCode::Io, what + " " + displayPath(path) + ": " + systemErrorText(err));
 }
 
@@ -218,7 +248,7 @@ Status writeFileAtomically(const fs::path& target, const FileWriter& writer)
     const fs::path temp = temporarySibling(target);
     std::FILE* out = std::fopen(temp.c_str(), "wb");
     if (!out)
-        return ioError(errno, "Не вдалося створити файл", temp);
+        return ioError(errno, "Не вдалося створити файл", target);
     Status written = writer(out);
     if (written.ok() && std::fflush(out) != 0)
         written = ioError(errno, "Помилка запису файлу", target);

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <exception>
+#include <system_error>
 #include <sys/types.h>
 #include <vector>
 
@@ -14,8 +16,11 @@ namespace zvit {
 
 namespace fs = std::filesystem;
 
-// Human-readable path for messages.
+// Human-readable path for messages: a temporary file of the program is named as the file it
+// stands for, never by its temporary name.
 std::string displayPath(const fs::path& path);
+// The same, the file's name alone.
+std::string displayName(const fs::path& path);
 
 Result<std::string> readWholeFile(const fs::path& path);
 
@@ -64,7 +69,12 @@ Status removeFileIfExists(const fs::path& path);
 Error ioError(int err, const std::string& what, const fs::path& path);
 // Maps errno of a failed read (or an open for reading) to an error naming the file.
 Error readError(int err, const std::string& what, const fs::path& path);
-// What an errno means, in Ukrainian, for the end of a message.
+// What an errno means, in Ukrainian, for the end of a message; the one table of them.
 std::string systemErrorText(int err);
+// The same for an error code of the standard library (std::filesystem, std::system_error).
+std::string systemErrorText(const std::error_code& error);
+// What an exception says, in Ukrainian when it carries a system error (a std::filesystem
+// failure names its file as displayPath would).
+std::string systemErrorText(const std::exception& failure);
 
 }  // namespace zvit

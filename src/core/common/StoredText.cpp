@@ -9,6 +9,9 @@ std::optional<std::string> storedTextRefusal(std::string_view what, std::string_
     const std::string name(what);
     if (!validUtf8(utf8))
         return name + ": текст містить байти, що не є символами UTF-8; його не збережено";
+    // Every stored text is one line: a break would end up inside a fixed-width field of a file.
+    if (auto control = controlCharacterRefusal(what, utf8))
+        return control;
     if (const std::string lacking = firstCharacterOutsideCp1251(utf8); !lacking.empty())
         return name + ": символ \"" + lacking + "\" відсутній у кодуванні Windows-1251 (символи поза кодуванням "
                                                 "Windows-1251 не зберігаються)";

@@ -12,7 +12,8 @@ namespace zvit {
 // core refuse the same texts with the same messages.
 
 // Why a UTF-8 text cannot be stored in a Windows-1251 field `width` characters wide:
-// not valid UTF-8, a character Windows-1251 lacks, longer than the field. None when it
+// not valid UTF-8, a line break or another control character (every field holds one
+// line), a character Windows-1251 lacks, longer than the field. None when it
 // can be stored exactly. `what` names the field or box the message speaks of.
 std::optional<std::string> storedTextRefusal(std::string_view what, std::string_view utf8, std::size_t width);
 

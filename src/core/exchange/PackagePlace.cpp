@@ -32,7 +32,7 @@ Result<fs::path> preparePackageFolder(const PackagePlace& place)
     fs::create_directories(folder, ec);
     if (ec || !fs::is_directory(folder, ec))
         return makeError(ErrorCode::Io, "Не вдалося створити папку " + displayPath(folder) +
-                                            (ec ? ": " + ec.message() : std::string()));
+                                            (ec ? ": " + systemErrorText(ec) : std::string()));
     return folder;
 }
 

@@ -99,7 +99,10 @@ Result<std::string> valueList(const RecordView& record)
         const std::string name = outputName(fields[i].name);
         if (std::find(kLeftOut.begin(), kLeftOut.end(), name) != kLeftOut.end())
             continue;
-        const std::string value = cp1251ToCp1125(valueText(record, static_cast<int>(i)));
+        auto converted = dosText(valueText(record, static_cast<int>(i)), name);
+        if (!converted)
+            return converted.error();
+        const std::string& value = *converted;
         if (value.empty())
             continue;
         if (value.size() > 255)
@@ -115,7 +118,7 @@ Result<std::string> valueList(const RecordView& record)
     return list;
 }
 
-std::string organisationData(const RecordView& organisation)
+Result<std::string> organisationData(const RecordView& organisation)
 {
     std::string data(kOrganisationRecordSize + kOrganisationPadding, '\0');
     bool legalEntity = false;
@@ -125,13 +128,39 @@ std::string organisationData(const RecordView& organisation)
             if (field < 0)
                 continue;
             const std::string_view stored = organisation.bytes(field);
-            putText(data, area.offset, area.size, area.dos ? cp1251ToCp1125(stored) : std::string(stored));
+            if (!area.dos)
+                putText(data, area.offset, area.size, stored);
+            else if (auto s = putDosText(data, area.offset, area.size, stored, area.field); !s)
+                return s.error();
         }
         const int jur = organisation.findField("JUR");
         legalEntity = jur >= 0 && !organisation.isNull(jur) && organisation.integer(jur) != 0;
     }
     data[kKindOffset] = static_cast<char>(legalEntity ? 1 : 2);
     return data;
+}
+
+Result<std::string> dosText(std::string_view stored, std::string_view field)
+{
+    std::string lacking;
+    auto text = cp1251ToCp1125Text(stored, lacking);
+    if (!text)
+        return makeError(ErrorCode::Invalid, "Знак «" + lacking + "» поля " + std::string(field) +
+                                                 " не можна записати в пакет: кодова сторінка 1125 його не має.");
+    return std::move(*text);
+}
+
+Status putDosText(std::string& out, std::size_t offset, std::size_t size, std::string_view stored,
+                  std::string_view field)
+{
+    auto text = dosText(stored, field);
+    if (!text)
+        return text.error();
+    if (text->size() > size && stored.substr(0, stored.find('\0')).size() <= size)
+        return makeError(ErrorCode::Invalid, "Текст поля " + std::string(field) + " з «…», записаним як «...», довший за " +
+                                                 std::to_string(size) + " символів, які вміщує пакет.");
+    putText(out, offset, size, *text);
+    return {};
 }
 
 void putText(std::string& out, std::size_t offset, std::size_t size, std::string_view text)

@@ -39,11 +39,21 @@ std::string valueText(const RecordView& record, int field);
 Result<std::string> valueList(const RecordView& record);
 
 // The organisation block's data: the 682-byte record and 17 zero bytes. An invalid
-// record (no organisation) gives zero areas and the kind of a private person.
-std::string organisationData(const RecordView& organisation);
+// record (no organisation) gives zero areas and the kind of a private person. A text that
+// code page 1125 cannot hold is ErrorCode::Invalid (dosText).
+Result<std::string> organisationData(const RecordView& organisation);
+
+// A stored text in code page 1125 for the package (cp1251ToCp1125Text); a character it
+// cannot hold is ErrorCode::Invalid naming it and the field.
+Result<std::string> dosText(std::string_view stored, std::string_view field);
 
 // Puts text into out[offset .. offset + size), cut to size; the rest stays as it is.
 void putText(std::string& out, std::size_t offset, std::size_t size, std::string_view text);
+// The same for a stored text in code page 1125 (dosText); a text that fits the area as
+// stored but not once its punctuation is spelt out ("…" as "...") is ErrorCode::Invalid
+// rather than cut.
+Status putDosText(std::string& out, std::size_t offset, std::size_t size, std::string_view stored,
+                  std::string_view field);
 void putNumber(std::string& out, std::size_t offset, std::uint32_t value, int size);
 
 // The period's day number: PERDATE's year and the first day of the last month of its

@@ -41,7 +41,7 @@ std::string recordPrefix(int docId, std::uint8_t kind, int index)
     return prefix;
 }
 
-std::string packageHeader(const RecordView& organisation, std::uint16_t today, std::uint16_t period)
+Result<std::string> packageHeader(const RecordView& organisation, std::uint16_t today, std::uint16_t period)
 {
     std::string header(kHeaderSize, '\0');
     putText(header, 0, 3, "PCK");
@@ -50,14 +50,18 @@ std::string packageHeader(const RecordView& organisation, std::uint16_t today, s
     putNumber(header, 21, 1, 4);
     putNumber(header, 30, period, 2);
     if (organisation.valid()) {
-        auto text = [&organisation](const char* name, bool dos) {
+        auto stored = [&organisation](const char* name) {
             const int field = organisation.findField(name);
-            const std::string_view stored = field < 0 ? std::string_view() : organisation.bytes(field);
-            return dos ? cp1251ToCp1125(stored) : std::string(stored);
+            return field < 0 ? std::string_view() : organisation.bytes(field);
         };
-        putText(header, 32, 15, text("EDRPOU", false));
-        putText(header, 47, 50, text("NAME", true));
-        putText(header, 155, 50, text("CHIEFACCFI", true));
+        putText(header, 32, 15, stored("EDRPOU"));
+        // The header keeps the first 50 characters of each name, however they are spelt.
+        for (auto [offset, name] : {std::pair{47, "NAME"}, std::pair{155, "CHIEFACCFI"}}) {
+            auto text = dosText(stored(name), name);
+            if (!text)
+                return text.error();
+            putText(header, static_cast<std::size_t>(offset), 50, *text);
+        }
     }
     header[153] = static_cast<char>(kPeriodKindQuarter);
     return header;
@@ -154,9 +158,15 @@ Result<fs::path> writePackage(DbfCursor& organisation, DbfCursor& registry, DbfC
     auto document = documentBlock(card, rows, request.docId, dates, prompter);
     if (!document)
         return document.error();
-    const std::string organisationBlock = package_chunks::packBlock(organisationData(org));
+    auto organisationRecord = organisationData(org);
+    if (!organisationRecord)
+        return organisationRecord.error();
+    const std::string organisationBlock = package_chunks::packBlock(*organisationRecord);
 
-    std::string file = packageHeader(org, *today, dates.period);
+    auto header = packageHeader(org, *today, dates.period);
+    if (!header)
+        return header.error();
+    std::string file = std::move(*header);
     file.reserve(file.size() + organisationBlock.size() + document->size());
     putNumber(file, 11, static_cast<std::uint32_t>(organisationBlock.size()), 4);
     putNumber(file, 15, static_cast<std::uint32_t>(document->size()), 4);

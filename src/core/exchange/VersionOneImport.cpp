@@ -5,6 +5,7 @@
 #include "common/Prompter.h"
 #include "exchange/FormerDataBackup.h"
 #include "exchange/OldRowsSplit.h"
+#include "exchange/OldTableValues.h"
 #include "exchange/VersionOneFolder.h"
 #include "store/Archive.h"
 #include "store/DbfCursor.h"
@@ -16,6 +17,7 @@
 #include <exception>
 #include <optional>
 #include <system_error>
+#include <unordered_map>
 
 namespace zvit {
 
@@ -75,19 +77,32 @@ Status openTables(Database& database, const fs::path& dataFolder, const VersionO
     return {};
 }
 
-// The DOCIDs of the old registry in its order.
+// The DOCIDs of the old registry in its order: each a number of its own, with a quarter
+// the program knows when it has one. Two records of one number would share one rows file.
 Result<std::vector<int>> registryNumbers(DbfCursor& registry)
 {
     const int docId = registry.field("DOCID");
+    const int period = registry.findField("PERIOD");
     std::vector<int> numbers;
+    std::unordered_map<long long, std::uint32_t> seen;
     const int count = registry.recordCount();
     numbers.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const RecordView record = registry.recordAt(i);
+        const std::uint32_t recNo = registry.recNoAt(i);
         const long long number = record.integer(docId);
         if (record.isNull(docId) || number <= 0 || number > INT_MAX)
-            return foreign(registry, "запис " + std::to_string(registry.recNoAt(i)) +
-                                         " не має правильного номера документа DOCID.");
+            return foreign(registry, "запис " + std::to_string(recNo) + " не має правильного номера документа DOCID.");
+        if (const auto [first, added] = seen.try_emplace(number, recNo); !added)
+            return oldValueError(registry, recNo, "DOCID",
+                                 "номер документа " + std::to_string(number) + " вже має запис " +
+                                     std::to_string(first->second) + ".");
+        if (period >= 0) {
+            const long long quarter = record.integer(period);
+            if (!record.isNull(period) && (quarter < 1 || quarter > 4))
+                return oldValueError(registry, recNo, "PERIOD",
+                                     "значення \"" + record.text(period) + "\" не є номером кварталу (1–4).");
+        }
         numbers.push_back(static_cast<int>(number));
     }
     return numbers;
@@ -208,6 +223,14 @@ Result<VersionOneImportSummary> VersionOneImport::run(const fs::path& chosenFold
     TablesInHand hand;
     if (auto s = openTables(m_database, m_dataFolder, old, hand); !s)
         return refuse(s.error());
+    // Every value is read before anything is made of it: what cannot be read now would
+    // turn into zeros and empty dates in the documents later.
+    for (std::size_t i = 0; i < hand.old.size(); ++i) {
+        const Status readable = i == kRowsTable ? checkOldValues(hand.old[i], OldRowsSplit::kNotCopied)
+                                                : checkOldValues(hand.old[i]);
+        if (!readable)
+            return refuse(readable.error());
+    }
     const auto registry = registryNumbers(hand.old[kRegistryTable]);
     if (!registry)
         return refuse(registry.error());
@@ -245,7 +268,7 @@ Result<VersionOneImportSummary> VersionOneImport::run(const fs::path& chosenFold
             try {
                 changed = replaceData(old, m_dataFolder, written->files, archive, packLevel(m_settings), done);
             } catch (const std::exception& e) {
-                changed = makeError(ErrorCode::Io, e.what());
+                changed = makeError(ErrorCode::Io, systemErrorText(e));
             }
         }
     }

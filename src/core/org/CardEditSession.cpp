@@ -1,5 +1,6 @@
 #include "org/CardEditSession.h"
 
+#include "common/StoredText.h"
 #include "store/DbfCursor.h"
 #include "store/FolderLock.h"
 
@@ -23,6 +24,15 @@ Status CardEditSession::accept()
 {
     if (m_table.state() == DbfCursor::State::Browse)
         return {};
+    // Every box of a card holds one line, whatever was pasted into it.
+    const RecordView record = m_table.current();
+    for (std::size_t i = 0; i < m_table.fields().size(); ++i) {
+        const DbfField& field = m_table.fields()[i];
+        if (field.kind != FieldKind::Character)
+            continue;
+        if (auto refusal = controlCharacterRefusal(field.name, record.bytes(static_cast<int>(i))))
+            return makeError(ErrorCode::Invalid, *refusal);
+    }
     // A new record goes after whatever another program appended meanwhile.
     auto lock = FolderLock::exclusive(m_table.table().path().parent_path());
     if (!lock)

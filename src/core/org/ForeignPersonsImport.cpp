@@ -78,9 +78,13 @@ Result<std::vector<NewPerson>> readForeignPersons(Database& database, const fs::
             return makeError(ErrorCode::NotFound, "Поле " + cp1251ToUtf8(name) + " не знайдено в таблиці " + tableName);
         mapped.push_back(MappedField{static_cast<int>(i), index});
     }
+    // A mapping that fills nothing would only ever empty the registry.
+    if (mapped.empty()) {
+        return makeError(ErrorCode::Invalid, "Файл " + mapping.fileName() +
+                                                 " не вказує (ExtField) жодного поля реєстру співробітників, "
+                                                 "яке заповнити з таблиці " + tableName + ".");
+    }
     std::vector<NewPerson> people;
-    if (mapped.empty())
-        return people;
 
     const bool oem = foreign.table().header().languageDriver != kWindows1251Driver;
     const int count = foreign.recordCount();

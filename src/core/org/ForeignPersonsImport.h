@@ -18,8 +18,8 @@ class ImportMapping;
 // For each persons field the mapping names a foreign field for: a text field takes the
 // foreign value's text, moved from code page 866 to Windows-1251 unless the table is
 // marked as Windows-1251 already; a whole-number field takes the foreign value as a
-// whole number (an empty one as 0). A foreign record gives a person only when some field
-// is mapped. Deleted foreign records are skipped.
+// whole number (an empty one as 0). A mapping that fills no persons field is refused.
+// Deleted foreign records are skipped.
 //
 // A mapped foreign field the table lacks, a value that is no whole number where one is
 // wanted, a text longer than the persons field: ErrorCode::NotFound or Invalid with the

@@ -10,7 +10,9 @@ Result<ImportMapping> ImportMapping::read(const fs::path& file)
     auto text = readWholeFile(file);
     if (!text)
         return text.error();
-    return parse(*text);
+    ImportMapping mapping = parse(*text);
+    mapping.m_fileName = file.filename().string();
+    return mapping;
 }
 
 ImportMapping ImportMapping::parse(std::string_view text)

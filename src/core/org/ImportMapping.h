@@ -22,8 +22,11 @@ public:
 
     // The foreign field for a persons field, as written in the file; empty when none.
     std::string foreignField(std::string_view personsField) const;
+    // The file's name for messages ("Import.ini" when parsed from a text).
+    const std::string& fileName() const { return m_fileName; }
 
 private:
+    std::string m_fileName = "Import.ini";
     std::map<std::string, std::string> m_fields;  // upper-case section name -> ExtField
 };
 

@@ -4,6 +4,9 @@
 #include "common/TextTrim.h"
 #include "store/DbfCursor.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace zvit {
 
 namespace {
@@ -46,6 +49,18 @@ std::vector<FieldProblem> checkPersonCard(const PersonCard& card)
     if (number.size() < 6)
         problems.push_back({"Невірно введено номер паспорта.", "DBEdit3"});
     return problems;
+}
+
+std::optional<std::string> personNumberRefusal(std::string_view field, long long value)
+{
+    const std::string name = upperCp1251(field);
+    if (name != "CODE" && name != "DOCCODE")
+        return std::nullopt;
+    if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return name + ": число " + std::to_string(value) + " поза межами " +
+           std::to_string(std::numeric_limits<std::int32_t>::min()) + "…" +
+           std::to_string(std::numeric_limits<std::int32_t>::max()) + ", які вміщує файл співробітників";
 }
 
 }  // namespace zvit

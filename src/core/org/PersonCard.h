@@ -2,7 +2,9 @@
 
 #include "org/FieldProblem.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zvit {
@@ -28,5 +30,9 @@ bool isPassportSeriesLetter(unsigned char cp1251);
 // trimmed, needs 10 characters; with any, the series needs two capital letters and,
 // whatever the series gave, the number 6 characters.
 std::vector<FieldProblem> checkPersonCard(const PersonCard& card);
+
+// The persons file keeps CODE and DOCCODE as signed 32-bit numbers, so a person takes no
+// other: why `value` cannot go into `field`, none when it can (or the field is another).
+std::optional<std::string> personNumberRefusal(std::string_view field, long long value);
 
 }  // namespace zvit

@@ -88,7 +88,15 @@ Result<std::string> encodePerson(const RecordView& person, const PersonFields& f
     for (std::size_t i = 0; i < std::size(kTextSlots); ++i) {
         const TextSlot& slot = kTextSlots[i];
         const std::string_view stored = person.bytes(f.texts[i]);
-        const std::string text = slot.dos ? cp1251ToCp1125(stored) : std::string(stored.substr(0, stored.find('\0')));
+        std::string text(stored.substr(0, stored.find('\0')));
+        if (slot.dos) {
+            std::string lacking;
+            auto converted = cp1251ToCp1125Text(stored, lacking);
+            if (!converted)
+                return makeError(ErrorCode::Invalid, "знак «" + lacking + "» у полі " + slot.field +
+                                                         " не можна записати: кодова сторінка 1125 файлу його не має");
+            text = std::move(*converted);
+        }
         if (text.size() > slot.size - 1)
             return makeError(ErrorCode::Invalid, std::string("поле ") + slot.field + " має " +
                                                      std::to_string(text.size()) + " символів, а файл вміщує " +

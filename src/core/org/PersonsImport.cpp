@@ -2,11 +2,13 @@
 
 #include "common/CodePage.h"
 #include "common/Prompter.h"
+#include "org/PersonCard.h"
 #include "org/PersonsRegistry.h"
 #include "store/DbfCursor.h"
 #include "store/DbfError.h"
 #include "store/FieldCodec.h"
-#include "store/FolderLock.h"
+
+#include <algorithm>
 
 namespace zvit {
 
@@ -15,6 +17,12 @@ std::optional<std::string> valueMisfit(const DbfField& field, const PersonValue&
     std::string scratch(static_cast<std::size_t>(field.length), ' ');
     if (const auto* text = std::get_if<std::string>(&value.value)) {
         if (field.kind == FieldKind::Character) {
+            // A name or an address is one line: a break would end up inside the files' fixed fields.
+            if (std::any_of(text->begin(), text->end(), [](char c) {
+                    return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7F;
+                }))
+                return "текст \"" + cp1251ToUtf8(*text) + "\" поля " + field.name +
+                       " містить перенесення рядка, табуляцію чи інші керівні символи";
             if (text->size() <= static_cast<std::size_t>(field.length))
                 return std::nullopt;
             return "текст \"" + cp1251ToUtf8(*text) + "\" довший за " + std::to_string(field.length) +
@@ -23,6 +31,8 @@ std::optional<std::string> valueMisfit(const DbfField& field, const PersonValue&
         return "поле " + field.name + " не текстове";
     }
     const long long number = std::get<long long>(value.value);
+    if (auto refusal = personNumberRefusal(field.name, number))
+        return refusal;
     if (field.kind == FieldKind::Character) {
         if (std::to_string(number).size() <= static_cast<std::size_t>(field.length))
             return std::nullopt;
@@ -33,50 +43,47 @@ std::optional<std::string> valueMisfit(const DbfField& field, const PersonValue&
 }
 
 Result<PersonsImportOutcome> importPersons(PersonsRegistry& registry, DbfCursor& persons,
-                                           const std::vector<NewPerson>& people, Prompter& prompter)
+                                           const std::vector<NewPerson>& people, Prompter& prompter,
+                                           const PersonsRegistry::StepCheck& check)
 {
     PersonsImportOutcome outcome;
-    if (!registry.clearBeforeImport(prompter)) {
+    const PersonsRegistry::Clearing clearing = registry.askBeforeImport(prompter);
+    if (clearing == PersonsRegistry::Clearing::Abandon) {
         outcome.abandoned = true;
         return outcome;
     }
-    // The persons go after whatever another copy of the program appended meanwhile.
-    auto lock = FolderLock::exclusive(persons.table().path().parent_path());
-    if (!lock)
-        return lock.error();
-    const int shared = persons.field("SHARED");
     ProgressScope progress(prompter, "Імпорт даних співробітників...", static_cast<int>(people.size()));
-    // The records reach the file in large batches; the count in the header follows them.
-    persons.table().beginBulk();
-    persons.table().reserveRecords(people.size());
-    Status posted;
-    try {
-        for (const NewPerson& person : people) {
-            persons.append();
-            for (const PersonValue& v : person.values) {
-                if (const auto* text = std::get_if<std::string>(&v.value))
-                    persons.setBytes(v.field, *text);
-                else
-                    persons.setInteger(v.field, std::get<long long>(v.value));
+    const auto append = [&](DbfCursor& next) -> Status {
+        next.table().reserveRecords(people.size());
+        const int shared = next.field("SHARED");
+        int appended = 0;
+        try {
+            for (const NewPerson& person : people) {
+                next.append();
+                for (const PersonValue& v : person.values) {
+                    if (const auto* text = std::get_if<std::string>(&v.value))
+                        next.setBytes(v.field, *text);
+                    else
+                        next.setInteger(v.field, std::get<long long>(v.value));
+                }
+                next.setInteger(shared, 1);
+                if (auto s = next.post(); !s)
+                    return s;
+                progress.step(++appended);
             }
-            persons.setInteger(shared, 1);
-            posted = persons.post();
-            if (!posted)
-                break;
-            ++outcome.appended;
-            progress.step(outcome.appended);
+        } catch (const DbfError& e) {
+            // The readers checked every value, so only a table changed under them gets here.
+            next.cancel();
+            return makeError(ErrorCode::Invalid, e.what());
         }
-    } catch (const DbfError& e) {
-        // The readers checked every value, so only a table changed under them gets here.
-        persons.cancel();
-        posted = makeError(ErrorCode::Invalid, e.what());
-    }
-    const Status flushed = persons.table().endBulk();
-    persons.first();
-    if (!posted)
-        return posted.error();
-    if (!flushed)
-        return flushed.error();
+        return {};
+    };
+    const Status rebuilt = registry.rebuild(clearing == PersonsRegistry::Clearing::Clear, append, check);
+    if (persons.active())
+        persons.first();
+    if (!rebuilt)
+        return rebuilt.error();
+    outcome.appended = static_cast<int>(people.size());
     return outcome;
 }
 

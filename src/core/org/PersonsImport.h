@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Result.h"
+#include "org/PersonsRegistry.h"
 #include "store/DbfField.h"
 
 #include <optional>
@@ -11,7 +12,6 @@
 namespace zvit {
 
 class DbfCursor;
-class PersonsRegistry;
 class Prompter;
 struct Message;
 
@@ -37,13 +37,14 @@ struct PersonsImportOutcome {
 };
 
 // The import's own part, once its persons are read and checked: the clearing question
-// (which may empty the registry or abandon the import), then every person appended
-// with Shared = 1 and the progress "Імпорт даних співробітників..." counting them; the
-// registry is left on its first person. persons is the registry's data set that
-// `registry` was made with; it may be reopened by the clearing. A table failure while
-// appending comes back as an error; the persons appended before it stay.
+// (which may abandon the import), then the registry rebuilt whole (PersonsRegistry::rebuild):
+// emptied when the answer was Yes, every person appended with Shared = 1 and the progress
+// "Імпорт даних співробітників..." counting them. The registry is left on its first person.
+// persons is the registry's data set that `registry` was made with; it may be reopened.
+// A failure comes back as an error and leaves the registry as it was; `check` as rebuild's.
 Result<PersonsImportOutcome> importPersons(PersonsRegistry& registry, DbfCursor& persons,
-                                           const std::vector<NewPerson>& people, Prompter& prompter);
+                                           const std::vector<NewPerson>& people, Prompter& prompter,
+                                           const PersonsRegistry::StepCheck& check = {});
 
 // "Імпорт завершено." — shown after a persons file was imported.
 Message personsImportDoneMessage();

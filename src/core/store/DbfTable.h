@@ -58,7 +58,9 @@ public:
     static Status create(const fs::path& file, const std::vector<DbfFieldSpec>& fields, std::uint8_t version = 0x03);
 
     const fs::path& path() const { return m_path; }
-    std::string fileName() const { return m_path.filename().string(); }
+    // The file's name for messages: a table being written under a temporary name is named
+    // as the table it becomes.
+    std::string fileName() const { return displayName(m_path); }
     const OpenOptions& options() const { return m_options; }
     const Clock& clock() const { return m_clock; }
     const DbfHeader& header() const { return m_header; }

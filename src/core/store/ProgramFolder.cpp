@@ -111,14 +111,14 @@ Status ProgramFolder::layOut(const fs::path& shippedData, const fs::path& target
             fs::create_directories(target / item.substr(0, item.size() - 1), ec);
             if (ec)
                 return makeError(ErrorCode::Io, "Не вдалося створити папку " + displayPath(target / item) + ": " +
-                                                    ec.message());
+                                                    systemErrorText(ec));
             continue;
         }
         const fs::path to = target / item;
         fs::create_directories(to.parent_path(), ec);
         if (ec)
             return makeError(ErrorCode::Io,
-                             "Не вдалося створити папку " + displayPath(to.parent_path()) + ": " + ec.message());
+                             "Не вдалося створити папку " + displayPath(to.parent_path()) + ": " + systemErrorText(ec));
         if (fs::exists(to, ec))
             continue;  // a template or page already there is the user's own
         if (auto s = copyFileReplacing(shippedData / item, to); !s)

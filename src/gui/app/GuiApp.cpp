@@ -4,6 +4,7 @@
 #include "app/ProgramLocale.h"
 #include "app/QtPrompter.h"
 #include "app/ZvitApplication.h"
+#include "common/FileOps.h"
 #include "store/ProgramFolder.h"
 
 #include <QCommandLineParser>
@@ -45,7 +46,7 @@ int runGui(int argc, char** argv)
         return app.exec();
     } catch (const std::exception& e) {
         // An error while starting ends the program, after saying what it was.
-        QtPrompter(nullptr).inform(Message::error(e.what()));
+        QtPrompter(nullptr).inform(Message::error(systemErrorText(e)));
         return 1;
     }
 }

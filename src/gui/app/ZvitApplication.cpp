@@ -1,6 +1,7 @@
 #include "app/ZvitApplication.h"
 
 #include "app/QtPrompter.h"
+#include "common/FileOps.h"
 
 #include <exception>
 
@@ -13,7 +14,7 @@ bool ZvitApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        QtPrompter(activeWindow()).inform(Message::error(e.what()));
+        QtPrompter(activeWindow()).inform(Message::error(systemErrorText(e)));
     }
     return false;
 }
