@@ -142,9 +142,12 @@ TEST_F(DocPrintCli, ThePdfIsTheFormWithItsTextOnA4PagesAndEmbeddedFonts)
     EXPECT_NE(packed.find("3000000001"), std::string::npos);
     EXPECT_NE(packed.find("3000000200"), std::string::npos);
     EXPECT_NE(packed.find("1000.20"), std::string::npos);  // row 20: 1000 hryvnias, 20 kopiykas
-    // The totals of S_NAR and S_DOX as the registry holds them.
-    EXPECT_NE(flat.find("200201.00"), std::string::npos) << flat.substr(flat.find("Усього"), 200);
-    EXPECT_NE(flat.find("100000.00"), std::string::npos);
+    // The totals as the registry holds them, in boxes as the rows' amounts: hryvnias, the
+    // separator, kopiykas one to a box.
+    const std::size_t totals = flat.find("Усього");
+    ASSERT_NE(totals, std::string::npos);
+    EXPECT_EQ(withoutBlanks(flat.substr(totals, 60)).rfind("Усього200201.00100000.000.000.00", 0), 0u)
+        << flat.substr(totals, 200);
 }
 
 TEST_F(DocPrintCli, AGivenDateIsStoredAsTheSubmissionDate)

@@ -88,7 +88,9 @@ TEST_F(RtfExportTest, TextsAreCyrillicInTableCells)
     EXPECT_NE(rtf.find("\\fcharset204 Arial"), std::string::npos);
     for (const char* text : {"Усього", "Податковий розрахунок сум доходу", "Форма № 1ДФ", "ТОВ «Ґрунт»"})
         EXPECT_NE(rtf.find(escaped(text)), std::string::npos) << text;
-    EXPECT_NE(rtf.find("300.10}\\cell"), std::string::npos);
+    // The totals' hryvnias, separator and kopiykas in boxes of their own, as the rows print theirs.
+    EXPECT_NE(rtf.find("{\\fs14\\b 300}\\cell"), std::string::npos);
+    EXPECT_NE(rtf.find("{\\fs14\\b .}\\cell"), std::string::npos);
     // Two pages' worth of rows give a page break.
     EXPECT_EQ(rtf.find("\\page"), std::string::npos);
     EXPECT_EQ(rtf.back(), '\n');
