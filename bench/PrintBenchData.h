@@ -27,6 +27,15 @@ using namespace zvit::bench;
 // The most rows a document can have: NP is five digits and 99991 on are service numbers.
 constexpr int kRows = 99990;
 
+// The rows of the benchmarks' document: kRows, or fewer from ZVIT_PRINT_BENCH_ROWS for a
+// profile under valgrind, which runs some fifty times slower.
+inline int rowCount()
+{
+    const char* wanted = std::getenv("ZVIT_PRINT_BENCH_ROWS");
+    const int rows = wanted ? std::atoi(wanted) : 0;
+    return rows > 0 && rows < kRows ? rows : kRows;
+}
+
 // The process's peak resident memory so far, in megabytes.
 inline double peakMegabytes()
 {
@@ -61,13 +70,13 @@ struct PrintFolder {
         card.setText("RUKFIO", "Їжак І.І.");
         card.setText("GBINN", "2222222222");
         card.setText("GBFIO", "Єрмак Є.Є.");
-        card.setInteger("KK", kRows);
+        card.setInteger("KK", rowCount());
         check(card.post());
 
         rows = take(DbfCursor::open(database, dir, "1.dbf"));
         rows.table().beginBulk();
         std::uint32_t seed = 12345;
-        for (int i = 0; i < kRows; ++i) {
+        for (int i = 0, count = rowCount(); i < count; ++i) {
             seed = seed * 1664525u + 1013904223u;
             const std::int64_t income = 100000 + seed % 700000;
             rows.append();

@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 namespace {
 
 using namespace print_bench;
@@ -20,6 +22,9 @@ void BM_WritePdf(benchmark::State& state)
     QuietPrompter quiet;
     for (auto _ : state)
         check(writeFormPdf(prepared, file, quiet));
+    // A copy of the PDF for comparing pages across changes (pdftotext -layout).
+    if (const char* keep = std::getenv("ZVIT_PRINT_BENCH_PDF"))
+        fs::copy_file(file, keep, fs::copy_options::overwrite_existing);
     state.counters["pages"] = prepared.pageCount();
     state.counters["MB"] = static_cast<double>(fs::file_size(file)) / (1024.0 * 1024.0);
     state.counters["peak_MB"] = peakMegabytes();

@@ -3,7 +3,14 @@
 #include "print/PageDrawing.h"
 
 #include <QFont>
-#include <QHash>
+#include <QGlyphRun>
+#include <QPointF>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
 
 class QPainter;
 
@@ -13,6 +20,11 @@ namespace zvit {
 // PDF's. The device's resolution says how many dots a millimetre takes, so one drawing
 // comes out the same on all three. A text wider or higher than its box is drawn smaller
 // until it fits, down to a least size, rather than spilling over its neighbours.
+//
+// A form repeats the same few texts (digits, signs, dates) in boxes of the same few sizes,
+// thousands of times a page. Each such text is fitted and laid out once: its glyphs and
+// where they stand in its box are kept, and a page's one-line texts are drawn as one run of
+// glyphs per font, so the PDF gets one text object a font instead of one a box.
 class FormPainter {
 public:
     // The smallest size a text is shrunk to, in points.
@@ -26,12 +38,27 @@ public:
     QFont font(const std::string& family, double pointSize, bool bold, bool italic);
 
 private:
-    void paintText(QPainter& painter, const DrawnText& text, double dotsPerMm, const std::string& family);
+    // A text fitted to a box of a size: its size, and for a text of one line its glyphs
+    // from the top-left corner of the box's inner part.
+    struct Fitted {
+        double size = 0;
+        bool oneLine = false;
+        std::vector<QGlyphRun> runs;
+    };
+    // The glyphs of a page in one font, gathered to be drawn at once.
+    struct Batch {
+        QRawFont font;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
 
-    QHash<QString, QFont> m_fonts;
-    // The size each text was fitted to in its box: a form repeats the same few texts (digits,
-    // signs, dates) in boxes of the same few sizes, and fitting lays the text out once more.
-    QHash<QString, double> m_fitted;
+    const Fitted& fitted(QPainter& painter, const DrawnText& text, const QRectF& inner, int flags,
+                         const std::string& family, double dotsPerMm);
+    void paintText(QPainter& painter, const DrawnText& text, double dotsPerMm, const std::string& family,
+                   std::vector<Batch>& batches);
+
+    std::map<std::tuple<std::string, double, bool, bool>, QFont> m_fonts;
+    std::unordered_map<std::string, Fitted> m_fitted;
 };
 
 }  // namespace zvit

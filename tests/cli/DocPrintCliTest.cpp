@@ -8,6 +8,7 @@
 #include "store/DbfCursor.h"
 #include "store/ProgramFolder.h"
 
+#include <algorithm>
 #include <regex>
 
 namespace zvit {
@@ -141,9 +142,12 @@ TEST_F(DocPrintCli, ThePdfIsTheFormWithItsTextOnA4PagesAndEmbeddedFonts)
     EXPECT_NE(packed.find("3000000001"), std::string::npos);
     EXPECT_NE(packed.find("3000000200"), std::string::npos);
     EXPECT_NE(packed.find("1000.20"), std::string::npos);  // row 20: 1000 hryvnias, 20 kopiykas
-    // The totals of S_NAR and S_DOX as the registry holds them.
-    EXPECT_NE(flat.find("200201.00"), std::string::npos) << flat.substr(flat.find("Усього"), 200);
-    EXPECT_NE(flat.find("100000.00"), std::string::npos);
+    // The totals as the registry holds them, in boxes as the rows' amounts: hryvnias, the
+    // separator, kopiykas one to a box.
+    const std::size_t totals = flat.find("Усього");
+    ASSERT_NE(totals, std::string::npos);
+    EXPECT_EQ(withoutBlanks(flat.substr(totals, 60)).rfind("Усього200201.00100000.000.000.00", 0), 0u)
+        << flat.substr(totals, 200);
 }
 
 TEST_F(DocPrintCli, AGivenDateIsStoredAsTheSubmissionDate)
@@ -222,6 +226,34 @@ TEST_F(DocPrintCli, RefusalsWriteNothing)
     EXPECT_EQ(readFile(home / "DB" / "Card.dbf"), registry);
     EXPECT_EQ(readFile(home / "DB" / "1DFData"), archive);
     EXPECT_FALSE(fs::exists(home / "DB" / "1.dbf"));
+}
+
+TEST_F(DocPrintCli, ALayoutWithAnAbsurdSizeIsRefusedNamingItsLine)
+{
+    fillRows(3);
+    const fs::path layout = home / "TMPL" / "J0500103.frf";
+    std::string text = readFile(layout);
+    const std::size_t page = text.find("page width=210 height=297 ");
+    ASSERT_NE(page, std::string::npos);
+    text.replace(text.find("height=297", page), 10, "height=1e12");
+    const int line = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(page), '\n')) + 1;
+    ASSERT_TRUE(writeFileAtomically(layout, text).ok());
+    const std::string registry = readFile(home / "DB" / "Card.dbf");
+    const std::string archive = readFile(home / "DB" / "1DFData");
+
+    std::vector<std::string> commands = {"doc rtf 1 " + shellQuote((out / "a.rtf").string())};
+    if (kPdf)
+        commands.push_back("doc print 1 --pdf " + shellQuote((out / "a.pdf").string()));
+    for (const auto& command : commands) {
+        const test::CliRun refused = cli(command + " --date 01.11.2011");
+        EXPECT_EQ(refused.code, 1) << command;
+        EXPECT_EQ(refused.err, "Помилка: Файл TMPL\\J0500103.frf пошкоджено: рядок " + std::to_string(line) +
+                                   ": значення height=1e12 завелике (найбільше 1000).\n")
+            << command;
+    }
+    EXPECT_TRUE(fs::is_empty(out));
+    EXPECT_EQ(readFile(home / "DB" / "Card.dbf"), registry);
+    EXPECT_EQ(readFile(home / "DB" / "1DFData"), archive);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace zvit {
@@ -156,7 +157,9 @@ TEST_F(FormPagesTest, BoxesPrintTheirFieldsInTheFormsBoxes)
     // NOPORTION on: no portion number.
     EXPECT_EQ(std::find(title.begin(), title.end(), "Порція №"), title.end());
     const auto totals = textsOf(page, BandKind::Totals);
-    EXPECT_NE(std::find(totals.begin(), totals.end(), "300.10"), totals.end());
+    const std::vector<std::string> totalled = {"Усього", "300", ".", "1", "0", ".", "0",
+                                               "0",      ".",   "0", "0", ".", "0", "0"};
+    EXPECT_EQ(totals, totalled);
     const auto summary = textsOf(page, BandKind::Summary);
     EXPECT_NE(std::find(summary.begin(), summary.end(), "14.10.2011"), summary.end());
 
@@ -169,6 +172,47 @@ TEST_F(FormPagesTest, BoxesPrintTheirFieldsInTheFormsBoxes)
     EXPECT_EQ(*(label + 1), "2");
     // A regular report leaves the correction mark out.
     EXPECT_EQ(textsOf(withPortion->page(0), BandKind::Row).back(), "-");
+}
+
+TEST_F(FormPagesTest, TheTotalsPrintLikeTheRowsWithTheUsersSeparator)
+{
+    addRow(1, "1234567890", 1234517);
+    ASSERT_TRUE(m_rows.edit().ok());
+    m_rows.setScaled("S_TAXN", 185178, 2);
+    m_rows.setScaled("S_TAXP", 100, 2);
+    ASSERT_TRUE(m_rows.post().ok());
+    ASSERT_TRUE(m_card.edit().ok());
+    m_card.setScaled("TA31", 1734242405, 2);
+    m_card.setScaled("TA3", 1234517, 2);
+    m_card.setScaled("TA4", 100, 2);
+    ASSERT_TRUE(m_card.post().ok());
+    auto pages = this->pages(shippedLayout(), PrintFieldsContext{',', ReportType::Regular, 1});
+    ASSERT_TRUE(pages.ok()) << pages.error().message;
+    const PageDrawing page = pages->page(0);
+    const std::vector<std::string> totals = {"Усього", "17342424", ",", "0", "5", "12345", ",", "1",
+                                             "7",      ",",        "0", "0", "1", ",",     "0", "0"};
+    EXPECT_EQ(textsOf(page, BandKind::Totals), totals);
+    const auto row = textsOf(page, BandKind::Row);
+    EXPECT_EQ(std::vector<std::string>(row.begin() + 15, row.begin() + 19),
+              (std::vector<std::string>{"12345", ",", "1", "7"}));
+
+    // Each amount's boxes stand where the rows' boxes of its column stand.
+    const DrawnBand* rowBand = nullptr;
+    const DrawnBand* totalsBand = nullptr;
+    for (const auto& band : page.bands) {
+        if (band.kind == BandKind::Row)
+            rowBand = &band;
+        if (band.kind == BandKind::Totals)
+            totalsBand = &band;
+    }
+    ASSERT_TRUE(rowBand && totalsBand);
+    for (std::size_t i = 1; i < totalsBand->texts.size(); ++i) {
+        const DrawnText& t = totalsBand->texts[i];
+        const bool matched = std::any_of(rowBand->texts.begin(), rowBand->texts.end(), [&t](const DrawnText& r) {
+            return std::abs(r.x - t.x) < 1e-9 && std::abs(r.w - t.w) < 1e-9 && r.align == t.align;
+        });
+        EXPECT_TRUE(matched) << t.text << " at " << t.x;
+    }
 }
 
 TEST_F(FormPagesTest, TheCellsOfABoxAreFramedOneByOne)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -112,6 +113,53 @@ TEST(LayoutFile, ADamagedFileNamesTheLineAtFault)
             EXPECT_NE(message.find("рядок " + std::to_string(c.line) + ": "), std::string::npos) << message;
         }
         EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    }
+}
+
+// Every size and position has an upper bound: a value past it is refused naming the line
+// and the value, the bound itself is taken.
+struct BoundCase {
+    std::string line;  // the third line, after "layout 1" and the page
+    std::string value;
+    std::string taken;  // the same line with the largest value allowed
+};
+
+TEST(LayoutFile, SizesAndPositionsBeyondTheirBoundsAreRefused)
+{
+    const std::string page = "page width=210 height=297 left=10 top=10 right=10 bottom=10 size=8\n";
+    const std::vector<BoundCase> cases = {
+        {"page width=210 height=1e12 left=10", "height=1e12", "page width=210 height=1000 left=10"},
+        {"page width=1000.01", "width=1000.01", "page width=1000"},
+        {"page left=1001 width=2000", "left=1001", "page left=980 width=1000"},
+        {"page top=5000", "top=5000", "page top=980 height=1000"},
+        {"page right=1e300", "right=1e300", "page right=190 width=1000"},
+        {"page bottom=2000", "bottom=2000", "page bottom=287 height=1000"},
+        {"page size=73", "size=73", "page size=72"},
+        {"band row height=1e12", "height=1e12", "band row height=1000"},
+        {"band row height=5\ntext x=1e9 \"a\"", "x=1e9", "band row height=5\ntext x=1000 \"a\""},
+        {"band row height=5\ntext y=1001 \"a\"", "y=1001", "band row height=5\ntext y=1000 \"a\""},
+        {"band row height=5\ntext w=1e12 \"a\"", "w=1e12", "band row height=5\ntext w=1000 \"a\""},
+        {"band row height=5\ntext h=1e12 \"a\"", "h=1e12", "band row height=5\ntext h=1000 \"a\""},
+        {"band row height=5\ntext size=1000 \"a\"", "size=1000", "band row height=5\ntext size=72 \"a\""},
+        {"band row height=5\ntext frame=ltrb width=11 \"a\"", "width=11",
+         "band row height=5\ntext frame=ltrb width=10 \"a\""},
+        {"band row height=5\nline w=1001 h=0", "w=1001", "band row height=5\nline w=1000 h=-1000"},
+        {"band row height=5\nline w=0 h=-1001", "h=-1001", "band row height=5\nline w=-1000 h=0"},
+        {"band row height=5\nline w=190 width=1e12", "width=1e12", "band row height=5\nline w=190 width=10"},
+    };
+    for (const auto& c : cases) {
+        const bool pageLine = c.line.rfind("page", 0) == 0;
+        const std::string head = pageLine ? "layout 1\n" : "layout 1\n" + page;
+        auto refused = layout_file::parse(head + c.line + "\n");
+        ASSERT_FALSE(refused.ok()) << c.line;
+        EXPECT_EQ(refused.error().code, ErrorCode::Damaged);
+        const std::string& message = refused.error().message;
+        const int line = pageLine ? 2 : static_cast<int>(std::count(c.line.begin(), c.line.end(), '\n')) + 3;
+        EXPECT_EQ(message.rfind("Файл TMPL\\J0500103.frf пошкоджено: рядок " + std::to_string(line) + ": ", 0), 0u)
+            << message;
+        EXPECT_NE(message.find(c.value), std::string::npos) << message;
+        auto taken = layout_file::parse(head + c.taken + "\n");
+        EXPECT_TRUE(taken.ok()) << c.taken << ": " << (taken.ok() ? "" : taken.error().message);
     }
 }
 

@@ -4,9 +4,12 @@
 
 #include "app/Settings.h"
 #include "print/PrintFields.h"
+#include "print/RegistryPrintSource.h"
 #include "print/RowsPrintSource.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace zvit {
 namespace {
@@ -130,6 +133,43 @@ TEST_F(RowsPrintSourceTest, GivesStoredAndCalculatedFieldsOfEachRow)
     EXPECT_EQ(regular.textAt(0, regular.fieldId("OZNAKA")), "");
     EXPECT_EQ(regular.textAt(0, regular.fieldId("SETPORTION")), "1");
     EXPECT_EQ(regular.textAt(0, regular.fieldId("S_NAR")), "100.10");
+}
+
+TEST_F(RowsPrintSourceTest, TheRegistrysAmountsPrintAsTheRowsAmountsDo)
+{
+    ASSERT_TRUE(m_card.edit().ok());
+    m_card.setScaled("TA3", 1234550, 2);
+    m_card.setScaled("TA4", 5, 2);
+    ASSERT_TRUE(m_card.post().ok());
+    for (const char separator : {',', '.'}) {
+        RegistryPrintSource source(m_card.current(), m_card.fields(), separator);
+        const std::string s(1, separator);
+        const std::vector<std::pair<const char*, std::string>> cases = {
+            {"TA31", "300" + s + "10"},
+            {"TA31_1", "300"},
+            {"ta31_2", "10"},
+            {"TA3", "12345" + s + "50"},
+            {"TA3_1", "12345"},
+            {"TA3_2", "50"},
+            {"TA4_1", "0"},
+            {"TA4_2", "05"},
+            {"TA41", ""},
+            {"TA41_1", ""},
+            {"TA41_2", "00"},
+            {"EDRPOU", "12345678"},
+            {"CARDYEAR", "2011"},
+            {"DOCID", "1"},
+            {"MODDATE", "14.10.2011"},
+        };
+        for (const auto& [field, expected] : cases) {
+            const int id = source.fieldId(field);
+            ASSERT_GE(id, 0) << field;
+            EXPECT_EQ(source.text(id), expected) << field << " with " << separator;
+        }
+        EXPECT_EQ(source.fieldId("EDRPOU_1"), -1);
+        const auto names = source.fieldNames();
+        EXPECT_NE(std::find(names.begin(), names.end(), "TA4_2"), names.end());
+    }
 }
 
 TEST_F(RowsPrintSourceTest, RowsAreCopiedInTheFilesOrderWithoutDeletedOnes)

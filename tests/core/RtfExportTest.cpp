@@ -5,13 +5,17 @@
 #include "common/CodePage.h"
 #include "common/ScriptedPrompter.h"
 #include "print/RtfExport.h"
+#include "print/RtfTextFit.h"
 #include "support/FileBytes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
+#include <tuple>
 
 namespace zvit {
 namespace {
@@ -37,6 +41,68 @@ std::string escaped(const std::string& utf8)
         out += b >= 0x80 ? std::string(hex) : std::string(1, c);
     }
     return out;
+}
+
+// A text cell of the file as the word processor reads it: its text (Windows-1251), size
+// in points, boldness, width between its edges and the height its row declares.
+struct WrittenCell {
+    std::string text;
+    double points = 0;
+    bool bold = false;
+    int width = 0;
+    int rowHeight = 0;
+    bool merged = false;  // part of cells merged down: its room is more than its row
+};
+
+std::string unescapedText(const std::string& rtf)
+{
+    std::string out;
+    for (std::size_t i = 0; i < rtf.size(); ++i) {
+        if (rtf.compare(i, 6, "\\line ") == 0) {
+            out += '\n';
+            i += 5;
+        } else if (rtf.compare(i, 2, "\\'") == 0) {
+            out += static_cast<char>(std::stoi(rtf.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else if (rtf[i] == '\\' && i + 1 < rtf.size()) {
+            out += rtf[++i];
+        } else {
+            out += rtf[i];
+        }
+    }
+    return out;
+}
+
+std::vector<WrittenCell> writtenCells(const std::string& rtf)
+{
+    std::vector<WrittenCell> cells;
+    const std::regex rowPattern("\\\\trleft(-?[0-9]+)\\\\trrh-([0-9]+)");
+    const std::regex textPattern("\\\\pard\\\\intbl(?:\\\\q[lcr])?\\{\\\\fs([0-9]+)(\\\\b)?(\\\\i)? ?(.*)\\}\\\\cell");
+    std::istringstream in(rtf);
+    int left = 0, height = 0;
+    std::vector<std::pair<int, bool>> widths;  // of the row's cells, and whether merged down
+    std::size_t index = 0;
+    std::smatch m;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("\\trowd", 0) == 0) {
+            if (!std::regex_search(line, m, rowPattern))
+                continue;
+            left = std::stoi(m[1]);
+            height = std::stoi(m[2]);
+            widths.clear();
+            index = 0;
+        } else if (const std::size_t edge = line.find("\\cellx"); edge != std::string::npos) {
+            const int right = std::stoi(line.substr(edge + 6));
+            widths.emplace_back(right - left, line.find("\\clvm") != std::string::npos);
+            left = right;
+        } else if (line.rfind("\\pard\\intbl", 0) == 0) {
+            if (std::regex_match(line, m, textPattern) && index < widths.size())
+                cells.push_back({unescapedText(m[4]), std::stoi(m[1]) / 2.0, m[2].matched, widths[index].first, height,
+                                 widths[index].second});
+            ++index;
+        }
+    }
+    return cells;
 }
 
 class RtfExportTest : public test::PrintFixture {
@@ -88,10 +154,85 @@ TEST_F(RtfExportTest, TextsAreCyrillicInTableCells)
     EXPECT_NE(rtf.find("\\fcharset204 Arial"), std::string::npos);
     for (const char* text : {"Усього", "Податковий розрахунок сум доходу", "Форма № 1ДФ", "ТОВ «Ґрунт»"})
         EXPECT_NE(rtf.find(escaped(text)), std::string::npos) << text;
-    EXPECT_NE(rtf.find("300.10}\\cell"), std::string::npos);
+    // The totals' hryvnias, separator and kopiykas in boxes of their own, as the rows print theirs.
+    EXPECT_NE(rtf.find("{\\fs14\\b 300}\\cell"), std::string::npos);
+    EXPECT_NE(rtf.find("{\\fs14\\b .}\\cell"), std::string::npos);
     // Two pages' worth of rows give a page break.
     EXPECT_EQ(rtf.find("\\page"), std::string::npos);
     EXPECT_EQ(rtf.back(), '\n');
+}
+
+// Long names wrap in a word processor's cell; the row of exact height would cut the
+// second line off. Each text is written small enough, or its row tall enough, for its lines.
+TEST_F(RtfExportTest, EveryTextHasRoomForItsWrappedLines)
+{
+    const std::vector<std::pair<const char*, std::string>> names = {
+        {"RUKFIO", "Костянтинопольська-Шевчишин Олександра Вікторівна"},   // 49 characters
+        {"GBFIO", "Шшшшшшшшшшшшшшшшшшшшшшшшшшшшшшшшшшшшшшшшшшшшшшшшшшш"},  // 51 of the widest
+        {"FIZFIO", "Ющенко Ю. Ю."},
+        {"FIRM_NM", "ТОВ «Житомирська швейна фабрика імені Щорса і Ко»"},
+        {"FIRM_DPANM", "Державна податкова інспекція у Шевченківському районі"},
+    };
+    ASSERT_TRUE(m_card.edit().ok());
+    for (const auto& [field, name] : names)
+        m_card.setText(field, name);
+    ASSERT_TRUE(m_card.post().ok());
+    const std::string rtf = readFile(exportForm(60));
+    const auto cells = writtenCells(rtf);
+    ASSERT_GT(cells.size(), 100u);
+    for (const auto& [field, name] : names) {
+        const std::string wanted = utf8ToCp1251(name);
+        EXPECT_TRUE(std::any_of(cells.begin(), cells.end(), [&wanted](const WrittenCell& c) {
+            return c.text == wanted;
+        })) << field;
+    }
+    for (const WrittenCell& cell : cells) {
+        if (cell.merged || cell.text.empty())
+            continue;
+        const int lines = RtfTextFit::lines(cell.text, cell.width - 30, cell.points, cell.bold);
+        EXPECT_LE(RtfTextFit::lineHeight(cell.points, lines), cell.rowHeight)
+            << cp1251ToUtf8(cell.text) << " at " << cell.points << " pt in " << cell.width << " twips";
+        EXPECT_GE(cell.points, RtfTextFit::kLeastPoints);
+    }
+}
+
+// The widths the fitting counts with are at least Arial's, so a text that fits by them
+// fits in Arial or its metric twins; lines break at words, line ends and, for a word too
+// long, between letters.
+TEST(RtfTextFit, MeasuresAtLeastArialAndBreaksLinesLikeAWordProcessor)
+{
+    // Arial's advance widths in thousandths of the size: digits 556, space 278, "W" 944, "m" 833.
+    const std::vector<std::pair<std::string, int>> arial = {
+        {"0123456789", 5560}, {" ", 278}, {"W", 944}, {"m", 833}, {"Hello, world", 5115}};
+    for (const auto& [text, thousandths] : arial)
+        EXPECT_GE(RtfTextFit::width(text, 10, false), thousandths * 200 / 1000) << text;
+    EXPECT_GT(RtfTextFit::width("Ж", 8, true), RtfTextFit::width("Ж", 8, false));
+
+    const int word = RtfTextFit::width("aaaa", 10, false);
+    const int space = RtfTextFit::width(" ", 10, false);
+    const std::vector<std::tuple<std::string, int, int>> cases = {
+        {"aaaa", word, 1},
+        {"aaaa aaaa", word, 2},
+        {"aaaa aaaa", 3 * word, 1},
+        {"aaaa\naaaa", 3 * word, 2},
+        {"aaaaaaaa", word, 2},
+        {"aaaaaaaaa", word, 3},
+        {"", word, 1},
+        {"aaaa aaaa aaaa", 2 * word + space, 2},
+        {"aaaa aaaa aaaa", 2 * word, 3},
+    };
+    for (const auto& [text, width, lines] : cases)
+        EXPECT_EQ(RtfTextFit::lines(text, width, 10, false), lines) << text << " in " << width;
+
+    // Made smaller until it fits, never below the least size; then the height it needs.
+    const auto fits = RtfTextFit::fit("aaaa aaaa", word + 5, RtfTextFit::lineHeight(10, 2), 10, false);
+    EXPECT_EQ(fits.points, 10);
+    const auto shrunk = RtfTextFit::fit("aaaa aaaa", 2 * word, RtfTextFit::lineHeight(10), 10, false);
+    EXPECT_LT(shrunk.points, 10);
+    EXPECT_LE(shrunk.height, RtfTextFit::lineHeight(10));
+    const auto tooLong = RtfTextFit::fit(std::string(400, 'W'), word, RtfTextFit::lineHeight(10), 10, false);
+    EXPECT_EQ(tooLong.points, RtfTextFit::kLeastPoints);
+    EXPECT_GT(tooLong.height, RtfTextFit::lineHeight(10));
 }
 
 TEST_F(RtfExportTest, RowsBeyondAPageBreakThePage)

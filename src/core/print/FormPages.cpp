@@ -51,6 +51,8 @@ std::size_t slot(BandKind kind)
     return static_cast<std::size_t>(kind);
 }
 
+}  // namespace
+
 // Framed boxes side by side draw their shared edges twice and their top and bottom edges
 // in pieces: the lines of a band are merged into as few as draw the same, which keeps the
 // PDF and the RTF small (a table line of the form has some thirty framed boxes).
@@ -97,8 +99,6 @@ void mergeLines(std::vector<DrawnLine>& lines)
     }
     lines.insert(lines.end(), other.begin(), other.end());
 }
-
-}  // namespace
 
 struct FormPages::Prepared {
     ReportLayout layout;

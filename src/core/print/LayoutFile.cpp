@@ -13,6 +13,12 @@ namespace {
 
 constexpr int kVersion = 1;
 constexpr int kMostCells = 40;
+// Upper bounds, as the designer offers them: no paper, band or box is larger than a metre,
+// no font larger than 72 points, no line thicker than a centimetre. Without them a slip of
+// the pen (height=1e12) would have the pages drawn for ever.
+constexpr double kMostMillimetres = 1000;
+constexpr double kMostPoints = 72;
+constexpr double kMostLineWidth = 10;
 
 // One word of a statement: a bare word, key=value, or a quoted text.
 struct Token {
@@ -96,7 +102,14 @@ std::vector<Token> tokenize(std::string_view line)
     return tokens;
 }
 
-double number(const Token& t, double least)
+std::string bound(double value)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    return buffer;
+}
+
+double number(const Token& t, double least, double most)
 {
     double value = 0;
     const char* begin = t.value.data();
@@ -106,6 +119,8 @@ double number(const Token& t, double least)
         throw LineError("значення " + quoteWord(t.value) + " параметра " + t.key + " не є числом");
     if (value < least)
         throw LineError("значення " + t.key + "=" + t.value + " замале");
+    if (value > most)
+        throw LineError("значення " + t.key + "=" + t.value + " завелике (найбільше " + bound(most) + ")");
     return value;
 }
 
@@ -204,13 +219,13 @@ LayoutBox box(const std::vector<Token>& tokens, BoxKind kind)
             b.text = t.value;
             hasText = true;
         } else if (k == "x" || k == "y") {
-            (k == "x" ? b.x : b.y) = number(t, 0);
+            (k == "x" ? b.x : b.y) = number(t, 0, kMostMillimetres);
         } else if (k == "w" || k == "h") {
-            (k == "w" ? b.w : b.h) = number(t, kind == BoxKind::Line ? -1000 : 0);
+            (k == "w" ? b.w : b.h) = number(t, kind == BoxKind::Line ? -kMostMillimetres : 0, kMostMillimetres);
         } else if (k == "width") {
-            b.lineWidth = number(t, 0);
+            b.lineWidth = number(t, 0, kMostLineWidth);
         } else if (kind == BoxKind::Text && k == "size") {
-            b.fontSize = number(t, 1);
+            b.fontSize = number(t, 1, kMostPoints);
         } else if (kind == BoxKind::Text && k == "align") {
             if (t.value == "left" || t.value == "center" || t.value == "right")
                 b.align = t.value == "left" ? HAlign::Left : t.value == "center" ? HAlign::Center : HAlign::Right;
@@ -242,21 +257,21 @@ void pageLine(const std::vector<Token>& tokens, LayoutPage& page)
     for (std::size_t i = 1; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
         if (t.key == "width")
-            page.width = number(t, 10);
+            page.width = number(t, 10, kMostMillimetres);
         else if (t.key == "height")
-            page.height = number(t, 10);
+            page.height = number(t, 10, kMostMillimetres);
         else if (t.key == "left")
-            page.left = number(t, 0);
+            page.left = number(t, 0, kMostMillimetres);
         else if (t.key == "top")
-            page.top = number(t, 0);
+            page.top = number(t, 0, kMostMillimetres);
         else if (t.key == "right")
-            page.right = number(t, 0);
+            page.right = number(t, 0, kMostMillimetres);
         else if (t.key == "bottom")
-            page.bottom = number(t, 0);
+            page.bottom = number(t, 0, kMostMillimetres);
         else if (t.key == "font" && !t.value.empty())
             page.font = t.value;
         else if (t.key == "size")
-            page.fontSize = number(t, 1);
+            page.fontSize = number(t, 1, kMostPoints);
         else
             unknownKey(t);
     }
@@ -278,7 +293,7 @@ LayoutBand band(const std::vector<Token>& tokens, const ReportLayout& layout)
     for (std::size_t i = 2; i < tokens.size(); ++i) {
         if (tokens[i].key != "height")
             unknownKey(tokens[i]);
-        b.height = number(tokens[i], 0);
+        b.height = number(tokens[i], 0, kMostMillimetres);
         hasHeight = true;
     }
     if (!hasHeight || b.height <= 0)

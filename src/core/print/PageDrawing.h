@@ -43,4 +43,9 @@ struct PageDrawing {
     std::vector<DrawnBand> bands;
 };
 
+// Merges lines that lie along one another and touch into as few as draw the same (framed
+// boxes side by side draw their shared edges twice, their top and bottom edges in pieces).
+// Straight lines come first, sorted; slanted ones follow as they were.
+void mergeLines(std::vector<DrawnLine>& lines);
+
 }  // namespace zvit

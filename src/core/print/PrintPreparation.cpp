@@ -34,9 +34,8 @@ std::optional<ReportLayout> openPrintSources(Database& database, DbfCursor& prin
     if (request.rowsTable) {
         printRows = DbfCursor(request.rowsTable);
     } else {
-        const fs::path rowsFile = request.rowsFile.empty()
-                                      ? request.dataFolder / (std::to_string(request.docId) + ".dbf")
-                                      : request.rowsFile;
+        const fs::path rowsFile =
+            request.rowsFile.empty() ? request.dataFolder / (std::to_string(request.docId) + ".dbf") : request.rowsFile;
         auto opened = DbfCursor::open(database, rowsFile.parent_path(), rowsFile.filename().string());
         if (!opened) {
             prompter.inform(Message::error(opened.error().message));
@@ -102,6 +101,8 @@ std::vector<std::string> layoutFieldChoices(const DbfCursor& registry, const Dbf
     if (registry.active()) {
         for (const auto& f : registry.fields())
             choices.push_back(std::string(RegistryPrintSource::kName) + "." + f.name);
+        for (const auto& name : RegistryPrintSource::calculatedFieldNames(registry.fields()))
+            choices.push_back(std::string(RegistryPrintSource::kName) + "." + name);
     }
     if (printRows.active()) {
         for (const auto& f : printRows.fields())
@@ -117,7 +118,7 @@ Result<FormPages> prepareFormPages(ReportLayout layout, DbfCursor& registry, int
 {
     if (!registry.locate("DOCID", static_cast<long long>(docId)))
         return makeError(ErrorCode::NotFound, "Документ " + std::to_string(docId) + " не знайдено в реєстрі.");
-    RegistryPrintSource header(registry.current(), registry.fields());
+    RegistryPrintSource header(registry.current(), registry.fields(), context.decimalSeparator);
     RowsPrintSource rows(printRows, context, rowsHeld);
     return FormPages::prepare(std::move(layout), std::move(header), std::move(rows));
 }

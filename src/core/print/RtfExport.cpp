@@ -3,6 +3,7 @@
 #include "common/CodePage.h"
 #include "common/Prompter.h"
 #include "print/FormPages.h"
+#include "print/RtfTextFit.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +20,8 @@ namespace {
 constexpr int kSnap = 17;
 // Kept free above the page footer, so that rounding never pushes it onto a page of its own.
 constexpr int kFooterSlack = 170;
+// A cell's room on either side of its text (trpaddl, trpaddr), in twips.
+constexpr int kCellPadding = 15;
 
 struct Segment {
     int at;        // y of a horizontal line, x of a vertical one
@@ -181,6 +184,23 @@ void writeBand(std::string& out, const DrawnBand& band, const PageDrawing& page,
                 cellOwner(r, c) = static_cast<int>(i);
     }
 
+    // Each text in the size at which its lines fit its cells; a row grows only for a text
+    // that does not fit even at the least size.
+    std::vector<double> sizes(band.texts.size(), 0);
+    std::vector<int> extra(static_cast<std::size_t>(rows), 0);
+    for (std::size_t i = 0; i < band.texts.size(); ++i) {
+        const Span& s = spans[i];
+        if (cellOwner(s.r0, s.c0) != static_cast<int>(i))
+            continue;
+        const DrawnText& t = band.texts[i];
+        const int width = xs.at(s.c1) - xs.at(s.c0) - 2 * kCellPadding;
+        const int height = ys.at(s.r1) - ys.at(s.r0);
+        const RtfTextFit::Fit fit = RtfTextFit::fit(utf8ToCp1251(t.text), width, height, t.fontSize, t.bold);
+        sizes[i] = fit.points;
+        int& grow = extra[static_cast<std::size_t>(s.r1 - 1)];
+        grow = std::max(grow, fit.height - height);
+    }
+
     // A line between two cells is written once: as the right edge of the left cell, and
     // as the bottom of the cells above within a band.
     std::vector<Cell> above;
@@ -216,7 +236,8 @@ void writeBand(std::string& out, const DrawnBand& band, const PageDrawing& page,
             c = cell.to;
         }
 
-        out += "\\trowd\\trgaph0\\trleft" + std::to_string(xs.at(0)) + "\\trrh-" + std::to_string(y1 - y0) +
+        out += "\\trowd\\trgaph0\\trleft" + std::to_string(xs.at(0)) + "\\trrh-" +
+               std::to_string(y1 - y0 + extra[static_cast<std::size_t>(r)]) +
                "\\trpaddl15\\trpaddr15\\trpaddfl3\\trpaddfr3\n";
         for (std::size_t i = 0; i < cells.size(); ++i) {
             const Cell& cell = cells[i];
@@ -249,7 +270,8 @@ void writeBand(std::string& out, const DrawnBand& band, const PageDrawing& page,
             const DrawnText& t = band.texts[static_cast<std::size_t>(cell.text)];
             out += "\\pard\\intbl";
             out += t.align == HAlign::Center ? "\\qc" : t.align == HAlign::Right ? "\\qr" : "\\ql";
-            out += "{\\fs" + std::to_string(std::max(2, static_cast<int>(std::lround(t.fontSize * 2))));
+            out += "{\\fs" + std::to_string(std::max(
+                                 2, static_cast<int>(std::lround(sizes[static_cast<std::size_t>(cell.text)] * 2))));
             if (t.bold)
                 out += "\\b";
             if (t.italic)
