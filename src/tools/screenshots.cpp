@@ -1,8 +1,9 @@
 // Renders the windows to PNG files for the documentation:
 //   zvit1df-screenshots OUTPUT_FOLDER SHIPPED_DATA_FOLDER PROGRAM_FOLDER
 // PROGRAM_FOLDER is a program folder the command line has filled (screenshot-folder.sh):
-// its document 1 is drawn open in the main window, its document and persons registries, and
-// the rows' bulk entry and selection conditions dialogs.
+// its document 1 is drawn open in the main window, its document and persons registries, the
+// rows' bulk entry and selection conditions dialogs, the organisation card, the document
+// check's list, a file dialog on the data folder and the printed form's designer.
 // The windows are drawn on an offscreen screen of 1366 by 768 pixels, a common laptop's.
 #include "app/MainWindow.h"
 #include "app/ProgramLocale.h"
@@ -15,12 +16,17 @@
 #include "editing/RowFillDialog.h"
 #include "org/PersonsRegistryWindow.h"
 #include "store/DbfCursor.h"
+#include "widgets/FileDialogs.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
@@ -33,6 +39,47 @@ bool save(QWidget& widget, const QString& file)
     const bool ok = widget.grab().save(file);
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(file));
     return ok;
+}
+
+// Lets the event loop run for a while: a file dialog reads its folder in the background.
+void settle(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Runs a command of the main window and saves the modal window it opens, which is then
+// closed as cancelled (without its own questions).
+bool saveModal(const std::function<void()>& command, const char* className, const QString& file)
+{
+    bool saved = false;
+    bool seen = false;
+    auto* timer = new QTimer;
+    int tries = 0;
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->inherits(className)) {
+            if (++tries > 300) {
+                timer->stop();
+                if (modal != nullptr)
+                    QMetaObject::invokeMethod(modal, "done", Q_ARG(int, 0));
+            }
+            return;
+        }
+        timer->stop();
+        seen = true;
+        settle(200);
+        saved = save(*modal, file);
+        QMetaObject::invokeMethod(modal, "done", Q_ARG(int, 0));
+    });
+    timer->start(20);
+    command();
+    delete timer;
+    if (!seen)
+        std::fprintf(stderr, "no %s came for %s\n", className, qPrintable(file));
+    return saved;
 }
 
 // The offscreen platform's screen, set before the application starts.
@@ -111,6 +158,24 @@ int main(int argc, char** argv)
         RowConditionsDialog conditions(noChoice, prompter, today, &window);
         ok &= save(conditions, out + "/conditions-dialog.png");
         conditions.hide();
+
+        // The organisation card, the document check's list and the printed form's designer,
+        // each as its command opens it.
+        ok &= saveModal([&window] { window.showOrganisationCard(); }, "zvit::OrganisationCardDialog",
+                        out + "/organisation-card.png");
+        ok &= saveModal([&window] { window.checkDocument(); }, "zvit::CheckResultsWindow", out + "/check-results.png");
+        window.askSubmissionDate = [](const Date& initial) { return SubmissionDateAnswer{initial, false}; };
+        ok &= saveModal([&window] { window.editFormTemplate(); }, "zvit::LayoutDesigner", out + "/layout-designer.png");
+
+        // A file dialog on the data folder, its files listed in detail.
+        QFileDialog* files = FileDialogs::make(&window, QStringLiteral("Відкриття файлу"),
+                                               QString::fromStdString(window.folder().dataFolder().string()));
+        files->setFileMode(QFileDialog::ExistingFile);
+        files->setViewMode(QFileDialog::Detail);
+        files->show();
+        settle(700);
+        ok &= save(*files, out + "/file-dialog.png");
+        delete files;
         window.saveDocument(false, true);
     }
 

@@ -411,6 +411,49 @@ private slots:
         QCOMPARE(m_org.integer("TAXINSP"), 12345LL);
     }
 
+    void enterInTheChooserEditsAndCancellingTheCardChoosesNothing_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("Відмінити") << false;
+    }
+    void enterInTheChooserEditsAndCancellingTheCardChoosesNothing()
+    {
+        QFETCH(bool, escape);
+        addInspection(2651, "2651", "39411254", "ДПІ у Шевченківському районі");
+        auto card = newCard(0);
+        card->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(card.get()));
+        bool cardShown = false;
+        bool chooserStayed = false;
+        bool gridFocused = false;
+        test::onModal<ListWindow>([&](ListWindow* list) {
+            list->grid()->setCurrentIndex(list->model()->index(1, 0));
+            list->grid()->setFocus();
+            test::onModal<InspectionCardDialog>([&](InspectionCardDialog* insp) {
+                cardShown = box(*insp, "RzDBEdit1")->text() == QStringLiteral("39411254");
+                if (escape)
+                    QTest::keyClick(insp, Qt::Key_Escape);
+                else
+                    QTest::mouseClick(insp->findChild<QPushButton*>("BitBtn2"), Qt::LeftButton);
+            });
+            QTest::keyClick(list->grid(), Qt::Key_Return);
+            // Back in the list, nothing chosen yet, the keyboard on its rows.
+            chooserStayed = list->isVisible() && QApplication::activeModalWidget() == list;
+            gridFocused = QTest::qWaitFor([list] { return QApplication::focusWidget() == list->grid(); });
+            QTest::mouseClick(list->findChild<QPushButton*>("Button2"), Qt::LeftButton);
+        });
+        QTest::mouseClick(control<QToolButton>(*card, "SpeedButton1"), Qt::LeftButton);
+        QVERIFY(cardShown);
+        QVERIFY(chooserStayed);
+        QVERIFY(gridFocused);
+        QCOMPARE(m_org.integer("TAXINSP"), 0LL);
+        QVERIFY(box(*card, "DBEdit3")->text().isEmpty());
+        // The organisation card has the keyboard again.
+        QTRY_VERIFY(card->isActiveWindow());
+        QVERIFY(QApplication::focusWidget() != nullptr && card->isAncestorOf(QApplication::focusWidget()));
+    }
+
     void anInspectionCardRefusesANumberThatCannotBeTheKey()
     {
         m_insp.append();

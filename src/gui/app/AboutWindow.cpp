@@ -62,6 +62,19 @@ AboutWindow::AboutWindow(const fs::path& picture, QWidget* parent)
     m_version->adjustSize();
     m_version->move(16, size.height() - m_version->height() - 16);
 
+    // The program's name over the picture's blue ground, above the version.
+    m_name = new QLabel(QStringLiteral("Звіт 1ДФ"), this);
+    m_name->setObjectName(QStringLiteral("lblName"));
+    QFont nameFont(QStringLiteral("Tahoma"));
+    nameFont.setPixelSize(30);
+    nameFont.setBold(true);
+    m_name->setFont(nameFont);
+    QPalette namePalette = m_name->palette();
+    namePalette.setColor(QPalette::WindowText, m_hasPicture ? QColor(Qt::white) : QColor(Qt::black));
+    m_name->setPalette(namePalette);
+    m_name->adjustSize();
+    m_name->move(16, m_version->y() - m_name->height() - 10);
+
     auto* type = new QLabel(this);  // kept empty; transparent over the picture
     type->setObjectName(QStringLiteral("lblZType"));
     type->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -77,6 +90,7 @@ AboutWindow::AboutWindow(const fs::path& picture, QWidget* parent)
 
     m_image->installEventFilter(this);
     m_version->installEventFilter(this);
+    m_name->installEventFilter(this);
     setFixedSize(size);
     // Centred on the desktop rather than over the window that opened it.
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
@@ -91,7 +105,8 @@ void AboutWindow::run(const fs::path& picture, QWidget* parent)
 
 bool AboutWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == m_image || watched == m_version) && event->type() == QEvent::MouseButtonRelease &&
+    const bool onPicture = watched == m_image || watched == m_version || watched == m_name;
+    if (onPicture && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         dismiss();
         return true;

@@ -30,6 +30,7 @@ private:
 
     QLabel* m_image;
     QLabel* m_version;
+    QLabel* m_name;
     QToolButton* m_closeButton;
     bool m_hasPicture = false;
 };

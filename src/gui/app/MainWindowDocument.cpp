@@ -9,6 +9,8 @@
 #include "documents/DocumentSave.h"
 #include "documents/HeaderPanels.h"
 #include "documents/VersionsWindow.h"
+#include "editing/GridSearch.h"
+#include "editing/GridSearchPopup.h"
 #include "editing/RowsGrid.h"
 #include "editing/RowsModel.h"
 #include "widgets/SortMarkHeader.h"
@@ -19,6 +21,26 @@
 #include <QCloseEvent>
 
 namespace zvit {
+
+namespace {
+
+// What the user did in one document's rows means nothing in the next one: the selection,
+// a search under way and the sort marks go with the document. The number column's mark
+// stays, since it tells how the next document's rows are to be ordered.
+void forgetDocumentView(RowsGrid& grid, GridSearch& search)
+{
+    if (GridSearchPopup* popup = search.popup())
+        popup->close();
+    GridSearch::forgetPosition();
+    grid.forgetSelection();
+    SortMarkHeader* titles = grid.titleRow();
+    const SortMark number = titles->mark(RowsModel::NP);
+    titles->clearMarks();
+    if (number != SortMark::None)
+        titles->setMark(RowsModel::NP, number);
+}
+
+}  // namespace
 
 bool MainWindow::openDocument(int docId)
 {
@@ -77,6 +99,7 @@ bool MainWindow::openDocument(int docId)
     updateCommandState();
 
     suspendRowReactions(false);
+    forgetDocumentView(*m_grid, *m_rowsSearch);
     m_grid->setFocus();
     // A number column left with the down mark sorts the rows by number, highest first.
     if (m_grid->titleRow()->mark(RowsModel::NP) == SortMark::Down)
@@ -93,6 +116,7 @@ bool MainWindow::saveDocument(bool ask, bool close)
     if (!m_marks.open())
         return false;
     if (!m_marks.modified) {
+        forgetDocumentView(*m_grid, *m_rowsSearch);
         m_marks.noDocument = true;
         showDocumentPanels(false);
         updateCommandState();
@@ -123,7 +147,10 @@ bool MainWindow::saveDocument(bool ask, bool close)
         m_organisation.first();
         SaveRequest request;
         request.docId = m_marks.docId;
+        // The count is the rows', whatever the box shows.
+        showRowCount();
         request.header = m_header->values();
+        request.header.rowCount = std::to_string(m_rows.active() ? m_rows.recordCount() : 0);
         request.totals = m_reactions->totals();
         request.stamp =
             SaveStamp{m_clock.now().date, m_organisation.active() ? m_organisation.text("EDRPOU") : std::string(),
@@ -151,6 +178,8 @@ bool MainWindow::saveDocument(bool ask, bool close)
         updateCommandState();
     }
     suspendRowReactions(false);
+    if (close)
+        forgetDocumentView(*m_grid, *m_rowsSearch);
     QApplication::restoreOverrideCursor();
     return false;
 }

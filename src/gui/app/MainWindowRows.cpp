@@ -15,6 +15,9 @@ void MainWindow::suspendRowReactions(bool suspend)
 {
     m_grid->suspendRowReactions(suspend);
     m_header->suspendRowReactions(suspend);
+    // Bulk work adds and removes rows unseen by the reactions: the count is taken again.
+    if (!suspend && !m_reactions->suspended())
+        showRowCount();
 }
 
 void MainWindow::loadPersonNames()

@@ -1,9 +1,12 @@
 #include "app/QtPrompter.h"
 
 #include "app/ProgressWindow.h"
+#include "widgets/WindowFit.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include <algorithm>
 
@@ -66,6 +69,12 @@ int showBox(QWidget* parent, const Message& message)
     box.setDefaultButton(boxButton(message.defaultButton));
     if (std::find(message.buttons.begin(), message.buttons.end(), Button::Cancel) != message.buttons.end())
         box.setEscapeButton(QMessageBox::Cancel);
+    // A short message keeps its caption whole all the same: the box is at least as wide.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(WindowFit::captionWidth(box.windowTitle()), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     const int result = box.exec();
     QApplication::restoreOverrideCursor();

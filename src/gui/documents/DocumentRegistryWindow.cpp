@@ -173,17 +173,25 @@ Status DocumentRegistryWindow::changeWithOrganisation(const std::function<Status
 void DocumentRegistryWindow::createDocument()
 {
     const auto period = choosePeriod(PeriodDialog::Use::NewDocument, selectedQuarter());
+    int first = 0;
     if (period) {
         const Status done = changeWithOrganisation([&](const OrganisationSnapshot& org) -> Status {
             auto created = m_context.documents.create(m_context.registry, m_context.persons, org, *period);
             if (!created)
                 return created.error();
+            if (!created->empty())
+                first = created->front();
             return {};
         });
         if (!done)
             report(done.error());
     }
     filterByPeriod();
+    if (first > 0) {
+        // The list on the new document with the keyboard: Enter opens it.
+        (void)m_context.registry.locate("DOCID", static_cast<long long>(first));
+        m_list.grid()->setFocus();
+    }
 }
 
 void DocumentRegistryWindow::openSelected()

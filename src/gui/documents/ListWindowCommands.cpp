@@ -2,6 +2,8 @@
 // and the commands its uses plug in.
 #include "documents/ListWindow.h"
 
+#include <QTableView>
+
 namespace zvit {
 
 void ListWindow::addRecord()
@@ -48,6 +50,9 @@ void ListWindow::runCard(const Card& card)
     if (ds->state() == DbfCursor::State::Edit || ds->state() == DbfCursor::State::Insert)
         ds->cancel();
     refreshGrid();
+    // The keyboard back on the list, whichever way the card closed.
+    activateWindow();
+    m_grid->setFocus();
 }
 
 void ListWindow::deleteRecord()

@@ -54,9 +54,13 @@ bool ListWindow::gridKeyPressed(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (m_editButton->isEnabled())
+        // Where Enter opens a card (or the document), that is all it does: a chooser's OK
+        // chooses only when pressed itself. Elsewhere the default button takes the key.
+        if (m_editButton->isEnabled() && (cardOfTable() || tableKind() == TableKind::Registry)) {
             editRecord();
-        return false;  // a chooser's default button takes it next
+            return true;
+        }
+        return false;
     case Qt::Key_Insert:
         // Only where the add button is offered: elsewhere a blank record would have no card
         // to fill it.

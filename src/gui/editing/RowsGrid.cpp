@@ -11,11 +11,14 @@
 #include "widgets/SortMarkHeader.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QToolButton>
 
 #include <algorithm>
@@ -233,6 +236,79 @@ void RowsGrid::reload()
     placeLookUpButton();
 }
 
+void RowsGrid::forgetSelection()
+{
+    m_keptSelection.clear();
+    m_pressedRow = -1;
+    clearSelection();
+}
+
+QItemSelectionModel::SelectionFlags RowsGrid::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    using Flags = QItemSelectionModel::SelectionFlags;
+    const Flags command = QTableView::selectionCommand(index, event);
+    const Flags nothingSelected = QItemSelectionModel::Clear | QItemSelectionModel::Rows;
+    // Ctrl and Shift select as the user means: toggling a row, a range from the anchor.
+    const bool chosen =
+        command.testFlag(QItemSelectionModel::Toggle) || !command.testFlag(QItemSelectionModel::Clear);
+    if (event == nullptr) {
+        // The program's own moves keep the selection; a press on the row indicator is a click.
+        const bool indicatorPressed =
+            verticalHeader()->underMouse() && QGuiApplication::mouseButtons() != Qt::NoButton;
+        if (!indicatorPressed)
+            return QItemSelectionModel::NoUpdate;
+        return chosen ? command : nothingSelected;
+    }
+    if (chosen)
+        return command;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        // A move along the current row leaves the selection; one to another row empties it.
+        return index.row() == currentRow() ? Flags(QItemSelectionModel::NoUpdate) : nothingSelected;
+    case QEvent::MouseMove:
+        // A plain drag selects the rows it crosses; a click that trembles selects nothing.
+        if (state() == QAbstractItemView::DragSelectingState && index.isValid() && index.row() != m_pressedRow)
+            return command;
+        return nothingSelected;
+    default:
+        // A plain click: the row becomes current, and is no part of the selection.
+        return nothingSelected;
+    }
+}
+
+void RowsGrid::mousePressEvent(QMouseEvent* event)
+{
+    m_pressedRow = indexAt(event->position().toPoint()).row();
+    QTableView::mousePressEvent(event);
+}
+
+void RowsGrid::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    // The current row drawn as a selected one: the bulk commands take it with the selection.
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || selectionModel()->isRowSelected(current.row(), QModelIndex()))
+        return;
+    QPainter painter(viewport());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.state |= QStyle::State_Selected;
+    if (!isEnabled())
+        option.state &= ~QStyle::State_Enabled;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (isColumnHidden(column))
+            continue;
+        const QModelIndex index = m_model->index(current.row(), column);
+        QStyleOptionViewItem cell = option;
+        cell.rect = visualRect(index);
+        if (!cell.rect.intersects(event->rect()))
+            continue;
+        if (index == current && hasFocus())
+            cell.state |= QStyle::State_HasFocus;
+        itemDelegate(index)->paint(&painter, cell, index);
+    }
+}
+
 void RowsGrid::leaveRow()
 {
     finishEditing();
@@ -393,6 +469,8 @@ void RowsGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
         rows.moveToPosition(current.row());
     m_model->setIndicatorRow(current.row());
     placeLookUpButton();
+    // The highlight of the current row follows it.
+    viewport()->update();
 }
 
 }  // namespace zvit

@@ -36,6 +36,12 @@ class SortMarkHeader;
 // in the grid's font, with room for a sort mark and for the ellipsis button where the column
 // has them; the footer's cells follow the columns.
 //
+// The selection is what the user selected (Ctrl or Shift with a click or a key, Ctrl+A) and
+// what the commands select; a plain click or a move to another row empties it and selects
+// nothing, and no move of the program's own changes it. The current row is highlighted
+// as a selected one, since every bulk command takes it with the selection: what shows
+// highlighted is what such a command touches.
+//
 // The footer with the sums is a widget of its own, made with the grid; the owner lays it
 // out right under the grid.
 class RowsGrid final : public QTableView {
@@ -67,6 +73,8 @@ public:
     // Takes the rows again (a rows file bound, closed or reordered), on the data set's
     // current row; nothing stays selected.
     void reload();
+    // The document's rows are let go: nothing selected, now or when suspended work resumes.
+    void forgetSelection();
 
     // Hands the text of an open cell editor to the row.
     void finishEditing();
@@ -104,6 +112,10 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -125,6 +137,7 @@ private:
     RowsFooter* m_footer;
     QToolButton* m_lookUpButton;
     std::vector<int> m_keptSelection;  // while the reactions are suspended
+    int m_pressedRow = -1;             // the row a plain press of the mouse went down on
     QPersistentModelIndex m_refusedCell;
     QString m_refusedText;
 };

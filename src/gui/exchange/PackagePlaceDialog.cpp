@@ -1,6 +1,7 @@
 #include "exchange/PackagePlaceDialog.h"
 
 #include "common/Prompter.h"
+#include "widgets/WindowFit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QStorageInfo>
 #include <QVBoxLayout>
 
@@ -79,6 +81,8 @@ PackagePlaceDialog::PackagePlaceDialog(std::vector<PackagePlace> places, Prompte
     layout->addWidget(m_packages);
     layout->addWidget(m_receipt);
     layout->addLayout(buttons);
+    // As wide as the caption, which the title bar then shows whole.
+    layout->addItem(new QSpacerItem(WindowFit::captionWidth(windowTitle()), 0, QSizePolicy::Fixed));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     showPackages();

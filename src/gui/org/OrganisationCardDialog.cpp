@@ -5,6 +5,7 @@
 #include "org/OrgCard.h"
 #include "org/TaxInspTexts.h"
 #include "store/DbfCursor.h"
+#include "widgets/ColumnWidths.h"
 #include "widgets/WindowFit.h"
 
 #include <QAction>
@@ -136,6 +137,14 @@ OrganisationCardDialog::OrganisationCardDialog(Database& database, fs::path data
     connect(m_chooseInspectionButton, &QToolButton::clicked, this, &OrganisationCardDialog::chooseInspection);
     connect(m_ok, &QPushButton::clicked, this, &OrganisationCardDialog::acceptCard);
     connect(m_cancel, &QPushButton::clicked, this, &OrganisationCardDialog::reject);
+    // The people's names whole, as long as they come.
+    for (const char* name : {"DBEdit18", "DBEdit15"}) {
+        QLineEdit* edit = box(name);
+        edit->setMinimumWidth(
+            ColumnWidths::editWidth(edit, QStringLiteral("Костенко-Приходько Тетяна Олександрівна")));
+    }
+    // The first keystroke goes into the code.
+    box("DBEdit1")->setFocus();
     setFixedSize(WindowFit::withCaption(this, sizeHint().expandedTo(QSize(560, 0))));
 }
 
@@ -261,6 +270,7 @@ void OrganisationCardDialog::chooseInspection()
     list.addColumn(QStringLiteral("Код"), "NUM", {ListWindow::Widest::digits(7)});
     list.addColumn(QStringLiteral("ЕДРПОУ"), "C_STI", {ListWindow::Widest::digits(10)});
     list.addColumn(QStringLiteral("Найменування"), "Name", {ListWindow::Widest::letters(24)});
+    QWidget* focused = focusWidget();
     const bool chosen = list.exec() == QDialog::Accepted;
     if (chosen) {
         const bool any = !m_inspections.isEmpty() && m_inspections.current().valid();
@@ -268,9 +278,13 @@ void OrganisationCardDialog::chooseInspection()
     }
     // An inspection edited in the list shows its new texts, chosen or not.
     showInspection();
+    activateWindow();
     if (chosen) {
         m_inspectionName->setFocus();
         m_inspectionCode->setFocus();
+    } else {
+        // Nothing chosen: the keyboard goes back where it was.
+        (focused != nullptr ? focused : m_chooseInspectionButton)->setFocus();
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QToolBar>
@@ -43,6 +44,21 @@ QString shortText(const LayoutBox& box)
     if (text.isEmpty())
         text = QStringLiteral("(порожня рамка)");
     return text.size() > 60 ? text.left(57) + QStringLiteral("...") : text;
+}
+
+}  // namespace
+
+namespace {
+
+// The size cut down where needed, so that the window with its frame fits the screen's free
+// area (the frame is not known before the window shows: room for a title bar and borders).
+QSize withinScreen(const QWidget* window, QSize size)
+{
+    const QScreen* screen = window->screen();
+    if (screen == nullptr)
+        return size;
+    const int frameHeight = 2 * window->fontMetrics().height() + 8;
+    return size.boundedTo(screen->availableGeometry().size() - QSize(8, frameHeight));
 }
 
 }  // namespace
@@ -134,7 +150,7 @@ LayoutDesigner::LayoutDesigner(fs::path file, ReportLayout layout, std::vector<s
     layoutBox->addWidget(splitter);
 
     const double sheet = m_layout.page.width - m_layout.page.left - m_layout.page.right;
-    resize(static_cast<int>(sheet * kScale) + 420, 760);
+    resize(withinScreen(this, QSize(static_cast<int>(sheet * kScale) + 420, 760)));
     rebuild();
     setWindowTitle(
         QStringLiteral("Редагування бланка - %1[*]").arg(QString::fromStdU16String(m_file.filename().u16string())));

@@ -151,6 +151,8 @@ void ReportPreviewWindow::buildToolBar()
     m_findBox->setPlaceholderText(QStringLiteral("Пошук"));
     m_findBox->setClearButtonEnabled(true);
     m_findBox->setMaximumWidth(m_findBox->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 24);
+    // Never squeezed below a word or two of the text sought.
+    m_findBox->setMinimumWidth(m_findBox->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 16);
     bar->addWidget(m_findBox);
     auto* find =
         action("FindNext", QStringLiteral("Знайти"), QKeySequence::FindNext, [this] { findNext(m_findBox->text()); });
