@@ -136,9 +136,10 @@ Result<RestoreOutcome> BackupRestore::replace(const fs::path& backup, const Back
         return makeError(moved.error().code, "Дані з резервної копії " + displayPath(backup) +
                                                  " не відновлено: " + moved.error().message + left);
     }
-    if (auto s = faultAt(); !s)
+    // The data is the backup's from here: a kill leaves the next start only the tidying,
+    // and a failure to tidy fails nothing.
+    if (auto s = faultAt(); !s && m_stopped)
         return s.error();
-    // The data is the backup's from here; what is left is tidying the work folder.
     (void)RestoreJournal::finish(m_root);
     return outcome;
 }
