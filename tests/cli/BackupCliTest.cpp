@@ -16,7 +16,8 @@ protected:
         ASSERT_EQ(cli("inspections add NUM=2650 C_STI=39411253 " + shellQuote("NAME=ДПІ у Печерському районі")).code,
                   0);
         const CliRun org = cli("org set JUR=1 EDRPOU=12345678 ShortName=Їжак Name=" + shellQuote("ТОВ Їжак") +
-                               " TAXINSP=2650");
+                               " TAXINSP=2650 LeadIndTax=1234567890 LeadFIO=Петренко LeadTelW=442345678" +
+                               " CHIEFACCIN=0987654321 ChiefAccFI=Ґудзь CHIEFACCTE=3456789 ADRESS=Київ");
         ASSERT_EQ(org.code, 0) << org.err;
         ASSERT_EQ(cli("doc create --year 2011 --quarter 3").out, "1\n");
         ASSERT_EQ(cli("doc create --year 2012 --quarter 1").out, "2\n");
