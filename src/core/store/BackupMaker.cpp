@@ -17,6 +17,8 @@ namespace zvit {
 
 namespace {
 
+constexpr zip_uint32_t kDeflateLevel = 6;
+
 struct Discard {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
@@ -98,8 +100,9 @@ Status writeZip(const fs::path& programFolder, const BackupManifest& manifest, c
         }
         // The document archive is packed already: deflating it again costs time and saves nothing.
         const bool packed = f.path == "DB/1DFData";
+        // The library's own default is its best and slowest level; 6 is zip's and gzip's.
         zip_set_file_compression(opened, static_cast<zip_uint64_t>(index), packed ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                 0);
+                                 packed ? 0 : kDeflateLevel);
     }
     if (zip_close(opened) != 0)
         return writeError(opened, backup);
