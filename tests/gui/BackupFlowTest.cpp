@@ -1,6 +1,7 @@
 #include "DocumentFolder.h"
 #include "app/BackupListDialog.h"
 #include "app/MainWindow.h"
+#include "app/Settings.h"
 #include "common/ScriptedPrompter.h"
 #include "editing/RowsGrid.h"
 #include "editing/RowsModel.h"
@@ -33,6 +34,7 @@ class BackupFlowTest : public QObject {
     ProgramFolder folder()
     {
         m_dir = std::make_unique<test::TempDir>();
+        m_clock.set(DateTime{Date{2011, 4, 15}, 9, 30, 5});
         ProgramFolder folder = test::layOutProgramFolder(m_dir->path() / "prog");
         Database db(m_clock);
         test::appendRecord(db, folder, "Org.dbf", {{"EDRPOU", "87654321"}, {"SHORTNAME", "ТОВ Весна"}});
@@ -132,6 +134,34 @@ private slots:
         QCOMPARE(documents, 1);
         // The restored document opens.
         QVERIFY(window.openDocument(1));
+    }
+
+    // Closing after a save backs up; closing again with nothing saved since, or with
+    // automatic backups off, does not.
+    void closingAfterASaveBacksUpOnce()
+    {
+        ProgramFolder f = folder();
+        const fs::path backups = f.root() / "Backup";
+        const auto count = [&] {
+            std::error_code ec;
+            int n = 0;
+            for (fs::directory_iterator it(backups, ec), end; !ec && it != end; it.increment(ec))
+                ++n;
+            return n;
+        };
+        for (int round = 0; round < 3; ++round) {
+            if (round == 2) {
+                QVERIFY(Settings(f.settingsFile()).writeBool("AUTO_BACKUP", false).ok());
+                fs::last_write_time(f.dataFolder() / "Card.dbf",
+                                    fs::file_time_type::clock::now() + std::chrono::seconds(10));
+            }
+            ScriptedPrompter prompter;
+            MainWindow window(f, m_clock, &prompter);
+            QVERIFY(window.close());
+            QVERIFY2(prompter.ok(), prompter.report().c_str());
+            QCOMPARE(count(), 1);
+            m_clock.set(DateTime{Date{2011, 4, 15}, 10, round, 0});
+        }
     }
 
     void listShowsEachBackupAndOnlyOneThatPassesCanBeChosen()
