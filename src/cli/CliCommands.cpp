@@ -68,6 +68,13 @@ const std::vector<CliCommand>& cliCommands()
          "import-v1 DIR             replace all data with that of version 1.x in DIR or DIR/DB (asks; --yes answers);\n"
          "          prints the documents and rows imported and the backups of the former data",
          true, runImportV1},
+        {"backup",
+         "backup create [--to DIR]  a backup of the program folder's data in DIR (default BACKUP_DIR); prints its path\n"
+         "backup list [DIR]         the backups in DIR (default BACKUP_DIR), tab-separated: file, made, code,\n"
+         "          organisation, documents, periods, size, who made it, the check\n"
+         "backup restore FILE       replace the data with the backup's, all or nothing (asks; --yes answers);\n"
+         "          the current data is backed up first",
+         true, runBackup},
     };
     return commands;
 }
@@ -94,6 +101,8 @@ bool onlyReadsData(std::string_view command, const CliArgs& args, bool autoCalc)
         if (first == "export")
             return autoCalc;
     }
+    if (command == "backup")
+        return first == "create" || first == "list";
     return false;
 }
 

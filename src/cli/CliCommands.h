@@ -49,5 +49,7 @@ bool isDocPrintCommand(std::string_view word);
 int runDocPrint(CliContext& context, const CliArgs& args);
 int runRows(CliContext& context, const CliArgs& args);
 int runImportV1(CliContext& context, const CliArgs& args);
+// Backups: create, list, restore.
+int runBackup(CliContext& context, const CliArgs& args);
 
 }  // namespace zvit

@@ -2,6 +2,7 @@
 #include "CliCommands.h"
 
 #include "exchange/VersionOneImport.h"
+#include "store/AutomaticBackup.h"
 
 namespace zvit {
 
@@ -13,6 +14,9 @@ int runImportV1(CliContext& context, const CliArgs& args)
                             context.prompter);
     if (!import.confirm())
         return context.fail("дані версії 1.х не імпортовано");
+    // The data about to be replaced is kept first; without that copy nothing is replaced.
+    if (auto kept = AutomaticBackup::make(context.folder.root(), context.settings, context.clock); !kept)
+        return context.fail(kept.error().message + " Дані версії 1.х не імпортовано.");
     // The import has told what went wrong, and what it put back, on standard error.
     const auto summary = import.run(args[0]);
     if (!summary)

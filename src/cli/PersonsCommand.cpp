@@ -9,6 +9,7 @@
 #include "org/PersonsFileExport.h"
 #include "org/PersonsFileImport.h"
 #include "org/PersonsRegistry.h"
+#include "store/AutomaticBackup.h"
 #include "store/DbfCursor.h"
 
 
@@ -74,6 +75,11 @@ int importFile(CliContext& context, DbfCursor& persons, const CliArgs& args)
     if (options->clear)
         answering.emplace(context.err, options->clear);
     Prompter& prompter = answering ? static_cast<Prompter&>(*answering) : context.prompter;
+    // A registry the import may clear is kept first.
+    if (options->clear != Button::No && persons.active() && !persons.isEmpty()) {
+        if (auto kept = AutomaticBackup::make(context.folder.root(), context.settings, context.clock); !kept)
+            return context.fail(kept.error().message);
+    }
     PersonsRegistry registry(context.database, context.folder.dataFolder(), persons);
     const auto outcome = importPersons(registry, persons, *people, prompter);
     if (!outcome)

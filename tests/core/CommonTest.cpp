@@ -411,7 +411,8 @@ TEST_F(SettingsFile, KeysReadWithTheirDefaultsAndPackLevelIsClamped)
     const std::map<std::string_view, std::string> defaults = {
         {keys::ShowReports, "1"}, {keys::PortionSize, "1000"}, {keys::PackLevel, "1"}, {keys::SaveVersions, "1"},
         {keys::InputDate, "1"},   {keys::ShowQuit, "1"},       {keys::DisableCalc, "1"}, {keys::NoPortion, "1"},
-        {keys::AutoCalc, "1"},    {keys::ExtFunc, "0"},
+        {keys::AutoCalc, "1"},    {keys::ExtFunc, "0"},         {keys::AutoBackup, "1"},  {keys::BackupKeep, "10"},
+        {keys::BackupDir, ""},
     };
     ASSERT_EQ(settingKeys().size(), defaults.size());
     for (const auto& [name, value] : defaults) {

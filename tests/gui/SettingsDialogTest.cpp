@@ -235,6 +235,35 @@ private slots:
         QTest::newRow("settings") << QByteArray("; kept\r\n[Main]\r\nPACK_LEVEL=7\r\nSHOW_QUIT=0\r\n");
     }
 
+    // The backup settings: the program's defaults when the file has none (ten automatic
+    // backups kept, the usual folder, on), and what the user typed written back.
+    void backupSettingsShowTheirDefaultsAndAreWritten()
+    {
+        SettingsDialog dialog(*m_settings, *m_prompter);
+        auto* automatic = control<QCheckBox>(dialog, "AutoBackupBox");
+        auto* keep = control<QLineEdit>(dialog, "BackupKeepEdit");
+        auto* folder = control<QLineEdit>(dialog, "BackupDirEdit");
+        QCOMPARE(automatic->property(SettingsDialog::kHintProperty).toString(), QStringLiteral("AUTO_BACKUP"));
+        QCOMPARE(keep->property(SettingsDialog::kHintProperty).toString(), QStringLiteral("BACKUP_KEEP"));
+        QCOMPARE(folder->property(SettingsDialog::kHintProperty).toString(), QStringLiteral("BACKUP_DIR"));
+        QVERIFY(automatic->isChecked());
+        QCOMPARE(keep->text(), QStringLiteral("10"));
+        QCOMPARE(folder->text(), QString());
+        // Unchanged, OK keeps the defaults.
+        control<QPushButton>(dialog, "Button1")->click();
+        QCOMPARE(m_settings->find("BACKUP_KEEP").value_or("-"), std::string("10"));
+        QCOMPARE(m_settings->find("AUTO_BACKUP").value_or("-"), std::string("1"));
+
+        SettingsDialog again(*m_settings, *m_prompter);
+        control<QCheckBox>(again, "AutoBackupBox")->setChecked(false);
+        control<QLineEdit>(again, "BackupKeepEdit")->setText(QStringLiteral("3"));
+        control<QLineEdit>(again, "BackupDirEdit")->setText(QStringLiteral("/srv/копії"));
+        control<QPushButton>(again, "Button1")->click();
+        QCOMPARE(m_settings->find("AUTO_BACKUP").value_or("-"), std::string("0"));
+        QCOMPARE(m_settings->find("BACKUP_KEEP").value_or("-"), std::string("3"));
+        QCOMPARE(m_settings->readText("BACKUP_DIR", ""), std::string("/srv/копії"));
+    }
+
     void cancelWritesNothing()
     {
         QFETCH(QByteArray, ini);

@@ -15,6 +15,8 @@ const std::vector<SettingKey>& settingKeys()
         {keys::InputDate, SettingKind::YesNo, 1},     {keys::ShowQuit, SettingKind::YesNo, 1},
         {keys::DisableCalc, SettingKind::YesNo, 1},   {keys::NoPortion, SettingKind::WholeNumber, 1},
         {keys::AutoCalc, SettingKind::YesNo, 1},      {keys::ExtFunc, SettingKind::YesNo, 0},
+        {keys::AutoBackup, SettingKind::YesNo, 1},    {keys::BackupKeep, SettingKind::WholeNumber, 10},
+        {keys::BackupDir, SettingKind::Text, 0},
     };
     return table;
 }
@@ -31,6 +33,8 @@ const SettingKey* findSettingKey(std::string_view name)
 
 std::string readAsProgramDoes(const Settings& settings, const SettingKey& key)
 {
+    if (key.kind == SettingKind::Text)
+        return settings.readText(key.name, "");
     if (key.kind == SettingKind::YesNo)
         return settings.readBool(key.name, key.defaultValue != 0) ? "1" : "0";
     return std::to_string(settings.readInt(key.name, key.defaultValue));

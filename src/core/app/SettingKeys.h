@@ -20,14 +20,17 @@ inline constexpr std::string_view DisableCalc = "DISABLE_CALC";
 inline constexpr std::string_view NoPortion = "NOPORTION";
 inline constexpr std::string_view AutoCalc = "AUTOCALC";
 inline constexpr std::string_view ExtFunc = "EXT_FUNC";
+inline constexpr std::string_view AutoBackup = "AUTO_BACKUP";
+inline constexpr std::string_view BackupKeep = "BACKUP_KEEP";
+inline constexpr std::string_view BackupDir = "BACKUP_DIR";
 }  // namespace keys
 
-enum class SettingKind { YesNo, WholeNumber };
+enum class SettingKind { YesNo, WholeNumber, Text };
 
 struct SettingKey {
     std::string_view name;
     SettingKind kind;
-    long long defaultValue;
+    long long defaultValue;  // none for a text, whose default is empty
 };
 
 const std::vector<SettingKey>& settingKeys();

@@ -1,6 +1,7 @@
 #include "store/FolderLock.h"
 
 #include "store/DbfTable.h"
+#include "store/RestoreJournal.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -125,6 +126,22 @@ void tidy(const fs::path& folder)
         (void)removeStaleTemporaries(folder.parent_path());
 }
 
+// A restore killed in its moves left its journal: the data is a mix of the former and
+// the restored files until the moves are carried through, which comes before anybody
+// reads a table. The restorer holds the lock exclusively while the journal exists, so
+// a journal found by a new holder is a dead one's. Needs the lock exclusively.
+bool restoreInterrupted(const fs::path& folder)
+{
+    std::error_code ec;
+    return folder.filename() == "DB" && folder.has_parent_path() &&
+           fs::exists(RestoreJournal::workFolder(folder.parent_path()), ec);
+}
+
+void finishRestore(const fs::path& folder)
+{
+    (void)RestoreJournal::finishInterrupted(folder.parent_path());
+}
+
 }  // namespace
 
 fs::path FolderLock::lockFile(const fs::path& dataFolder)
@@ -189,11 +206,22 @@ Result<FolderLock> FolderLock::take(const fs::path& dataFolder, Mode mode, std::
         // No other copy of the program works here: what crashed runs left is nobody's.
         b.tidied.insert(folder);
         tidy(folder);
+        if (restoreInterrupted(folder))
+            finishRestore(folder);
         locked = exclusive || ::flock(fd, LOCK_SH) == 0;
     }
     if (!locked && !lockWithin(fd, exclusive ? LOCK_EX : LOCK_SH, wait)) {
         ::close(fd);
         return busy(folder);
+    }
+    if (restoreInterrupted(folder)) {
+        // Raised for the finishing when shared; another holder may come between, and
+        // finds the journal gone or finishes it itself.
+        if (exclusive || lockWithin(fd, LOCK_EX, wait)) {
+            finishRestore(folder);
+            if (!exclusive)
+                (void)::flock(fd, LOCK_SH);
+        }
     }
     if (auto s = catchUp(b, folder, fd, exclusive); !s) {
         (void)::flock(fd, LOCK_UN);

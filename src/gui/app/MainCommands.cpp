@@ -110,6 +110,9 @@ MainCommands::MainCommands(QMainWindow* window, const Handlers& handlers)
     add(service, "N10", "Редагувати бланк...", "editFormTemplate");
     add(service, "N63", "Калькулятор...", "runCalculator");
     addSeparator(service);
+    add(service, "NBackup", "Резервна копія...", "makeBackup");
+    add(service, "NRestore", "Відновити з резервної копії...", "restoreBackup");
+    addSeparator(service);
     add(service, "N108", "Параметри системи...", "showSettings");
 
     QMenu* help = menu("N21", "&Довідка");

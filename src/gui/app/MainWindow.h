@@ -118,6 +118,10 @@ public:
     std::function<std::optional<PeriodChoice>()> chooseImportPeriod;
     // The folder of version 1.x data; empty shows the window's own dialog.
     std::function<std::optional<QString>()> chooseVersionOneFolder;
+    // The folder of a backup made by hand and the backup to restore; empty ones show the
+    // window's own dialogs.
+    std::function<std::optional<QString>()> chooseBackupFolder;
+    std::function<std::optional<fs::path>()> chooseBackup;
     // The dialogs of the printed form, the same way: the submission date, the print dialog
     // on the window's printer (true prints) and the Word export's file.
     AskSubmissionDate askSubmissionDate;
@@ -145,6 +149,12 @@ public:
     void savePackage();
     // All data replaced by that of version 1.x.
     void importVersion1File();
+    // Backups: one made by hand, and the data replaced by a backup's.
+    void makeBackup();
+    void restoreBackup();
+    // An automatic backup before data is replaced wholesale; false (after saying why) when
+    // it could not be made and the command must not go on.
+    bool backUpBeforeReplacing();
     // The printed form: preview, print, the designer of its layout, the Word export.
     void previewDocument();
     void printDocument();
@@ -197,6 +207,8 @@ protected:
 
 private:
     MainCommands::Handlers makeHandlers();
+    // The automatic backup of a close that follows a save.
+    void backUpOnClose();
     void laterCommand(const char* command, const char* title);
     void buildDocumentPanel();
     void buildStatusBar();

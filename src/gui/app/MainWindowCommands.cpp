@@ -39,6 +39,8 @@ MainCommands::Handlers MainWindow::makeHandlers()
         {"updateEditMenu", &MainWindow::updateEditMenu},
         {"checkDocument", &MainWindow::checkDocument},
         {"importVersion1File", &MainWindow::importVersion1File},
+        {"makeBackup", &MainWindow::makeBackup},
+        {"restoreBackup", &MainWindow::restoreBackup},
         {"exportToWord", &MainWindow::exportToWord},
         {"exportToExcel", &MainWindow::exportToExcel},
         {"savePackage", &MainWindow::savePackage},

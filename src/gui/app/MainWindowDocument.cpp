@@ -218,10 +218,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
         m_marks.noDocument = true;
         updateCommandState();
     }
-    if (m_marks.closeRefused)
+    if (m_marks.closeRefused) {
         event->ignore();
-    else
-        event->accept();
+        return;
+    }
+    backUpOnClose();
+    event->accept();
 }
 
 void MainWindow::showVersions()

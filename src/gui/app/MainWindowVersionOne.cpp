@@ -31,6 +31,8 @@ void MainWindow::importVersion1File()
             : FileDialogs::chooseFolder(this, QString::fromUtf8(VersionOneImport::kFolderDialogTitle));
     if (!chosen || chosen->isEmpty())
         return;
+    if (!backUpBeforeReplacing())
+        return;
 
     // The import refuses tables that are open anywhere.
     m_registry.close();

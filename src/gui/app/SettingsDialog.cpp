@@ -3,6 +3,7 @@
 #include "app/SettingKeys.h"
 #include "app/Settings.h"
 #include "common/Prompter.h"
+#include "widgets/FileDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,6 +81,37 @@ SettingsDialog::SettingsDialog(Settings& settings, Prompter& prompter, QWidget* 
     };
     for (const auto& box : boxes)
         groupLayout->addWidget(bind(new QCheckBox(QString::fromUtf8(box.caption), group), box.name, box.key));
+
+    // Backups: made without asking, how many of those are kept, and where.
+    auto* backups = new QGroupBox(QStringLiteral("Резервні копії"), this);
+    backups->setObjectName(QStringLiteral("BackupBox"));
+    auto* automatic = bind(new QCheckBox(QStringLiteral("Робити резервні копії автоматично"), backups),
+                           "AutoBackupBox", keys::AutoBackup);
+    auto* keep = bind(new QLineEdit(backups), "BackupKeepEdit", keys::BackupKeep);
+    keep->setProperty(kDefaultProperty, QStringLiteral("10"));
+    auto* folder = bind(new QLineEdit(backups), "BackupDirEdit", keys::BackupDir);
+    folder->setProperty(kDefaultProperty, QString());
+    folder->setPlaceholderText(QStringLiteral("Backup у папці програми"));
+    auto* browse = new QPushButton(QStringLiteral("..."), backups);
+    browse->setObjectName(QStringLiteral("BackupDirButton"));
+    connect(browse, &QPushButton::clicked, this, [this, folder] {
+        if (const auto picked = FileDialogs::chooseFolder(this, QStringLiteral("Папка резервних копій"), folder->text()))
+            folder->setText(*picked);
+    });
+    auto* keepLabel = new QLabel(QStringLiteral("Скільки автоматичних копій зберігати :"), backups);
+    keepLabel->setBuddy(keep);
+    auto* folderLabel = new QLabel(QStringLiteral("Папка резервних копій :"), backups);
+    folderLabel->setBuddy(folder);
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(folder, 1);
+    folderRow->addWidget(browse);
+    auto* backupFields = new QFormLayout;
+    backupFields->addRow(automatic);
+    backupFields->addRow(keepLabel, keep);
+    backupFields->addRow(folderLabel, folderRow);
+    auto* backupLayout = new QVBoxLayout(backups);
+    backupLayout->addLayout(backupFields);
+    groupLayout->addWidget(backups);
     groupLayout->addStretch();
 
     auto* ok = new QPushButton(QStringLiteral("ОК"), this);
@@ -121,7 +153,10 @@ void SettingsDialog::fill()
         if (key.empty())
             continue;
         if (isExactly<QLineEdit>(control)) {
-            static_cast<QLineEdit*>(control)->setText(QString::fromStdString(m_settings.readText(key, "0")));
+            // A key without its own default shows 0 when unset, as it always has.
+            const QVariant fallback = control->property(kDefaultProperty);
+            const std::string missing = fallback.isValid() ? fallback.toString().toStdString() : "0";
+            static_cast<QLineEdit*>(control)->setText(QString::fromStdString(m_settings.readText(key, missing)));
         } else if (isExactly<QCheckBox>(control)) {
             static_cast<QCheckBox*>(control)->setChecked(m_settings.readBool(key, true));
         } else if (isExactly<QComboBox>(control)) {

@@ -24,6 +24,8 @@ public:
     static int run(QWidget* parent, Settings& settings, Prompter& prompter);
 
     static constexpr const char* kHintProperty = "hint";
+    // What a line edit shows for a key the file does not have, when not "0".
+    static constexpr const char* kDefaultProperty = "defaultValue";
 
 private:
     void fill();

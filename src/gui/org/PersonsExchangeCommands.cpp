@@ -1,5 +1,6 @@
 #include "org/PersonsExchangeCommands.h"
 
+#include "app/Settings.h"
 #include "common/Prompter.h"
 #include "documents/ListWindow.h"
 #include "org/ForeignPersonsImport.h"
@@ -8,6 +9,7 @@
 #include "org/PersonsFileImport.h"
 #include "org/PersonsImport.h"
 #include "org/PersonsRegistry.h"
+#include "store/AutomaticBackup.h"
 #include "store/Database.h"
 #include "store/DbfCursor.h"
 #include "store/ProgramFolder.h"
@@ -124,6 +126,15 @@ std::optional<PersonsImportOutcome> PersonsExchangeCommands::appendPersons(const
     if (!people) {
         m_prompter.inform(Message::error(people.error().message));
         return std::nullopt;
+    }
+    // A registry the import may clear is kept first; without that copy nothing is imported.
+    if (m_persons.active() && !m_persons.isEmpty()) {
+        const SystemClock clock;
+        if (auto kept = AutomaticBackup::make(m_folder.root(), Settings(m_folder.settingsFile()), clock); !kept) {
+            m_prompter.inform(Message::error("Не вдалося зробити резервну копію даних, тож їх не змінено. " +
+                                             kept.error().message));
+            return std::nullopt;
+        }
     }
     PersonsRegistry registry(m_database, m_folder.dataFolder(), m_persons);
     // The clearing question comes first; every message box shows the arrow over the wait cursor.
