@@ -2,6 +2,7 @@
 
 #include "CliCommands.h"
 #include "store/FolderLock.h"
+#include "store/ProgramFolderChoice.h"
 
 #include <cstdlib>
 #include <optional>
@@ -10,11 +11,16 @@ namespace zvit {
 
 namespace {
 
-void printUsage(std::ostream& out)
+void printUsage(std::ostream& out, const ProgramFolderChoice& folder)
 {
     out << "використання: zvit1df-cli [--home DIR] [--yes] COMMAND ...\n"
            "  --home DIR   work on the program folder DIR (also ZVIT1DF_HOME); default: the executable's folder\n"
+           "               when it is a program folder you can write, else the folder the window last worked on,\n"
+           "               else $XDG_DATA_HOME/zvit1df (~/.local/share/zvit1df), laid out on first use\n"
            "  --yes        answer Yes to every question (otherwise each question takes its default)\n"
+           "папка програми: "
+        << folder.description()
+        << "\n"
            "commands:\n";
     for (const auto& c : cliCommands()) {
         std::string_view usage = c.usage;
@@ -46,14 +52,15 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err)
         } else if (words.empty() && arg == "--yes") {
             answer = Button::Yes;
         } else if (words.empty() && (arg == "--help" || arg == "-h")) {
-            printUsage(out);
+            printUsage(out, ProgramFolderChoice::choose(ProgramFolderChoice::fromProcess(home)));
             return 0;
         } else {
             words.push_back(arg);
         }
     }
+    const ProgramFolderChoice choice = ProgramFolderChoice::choose(ProgramFolderChoice::fromProcess(home));
     if (words.empty()) {
-        printUsage(err);
+        printUsage(err, choice);
         return 2;
     }
     const CliCommand* command = nullptr;
@@ -63,14 +70,16 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err)
     }
     if (!command) {
         err << "zvit1df-cli: невідома команда \"" << words.front() << "\"\n";
-        printUsage(err);
+        printUsage(err, choice);
         return 2;
     }
     SystemClock clock;
     ConsolePrompter prompter(err, answer);
-    const fs::path root = ProgramFolder::resolve(home, std::getenv("ZVIT1DF_HOME"), ProgramFolder::executableFolder());
-    CliContext context(ProgramFolder(root), clock, prompter, out, err);
+    CliContext context(ProgramFolder(choice.root()), clock, prompter, out, err);
     if (command->needsProgramFolder) {
+        // The user's data folder of an installed program is laid out on first use.
+        if (auto s = choice.prepare(ProgramFolder::shippedDataBeside(ProgramFolder::executableFolder())); !s)
+            return context.fail(s.error().message);
         if (auto s = context.folder.check(); !s)
             return context.fail(s.error().message);
     }

@@ -23,6 +23,7 @@ const std::vector<CliCommand>& cliCommands();
 bool onlyReadsData(std::string_view command, const CliArgs& args);
 
 int runInit(CliContext& context, const CliArgs& args);
+int runFolders(CliContext& context, const CliArgs& args);
 int runTables(CliContext& context, const CliArgs& args);
 int runSettings(CliContext& context, const CliArgs& args);
 int runArchive(CliContext& context, const CliArgs& args);
