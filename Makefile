@@ -1,5 +1,6 @@
 # make run   installs what is missing, builds, starts the program on its own program folder
 # make test  installs what is missing, builds, runs every test
+# make package  builds the Debian package build/package/zvit1df_<version>_amd64.deb
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= 2
@@ -14,6 +15,9 @@ APT_PACKAGES := build-essential cmake pkg-config git \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	python3 python3-dbfread python3-dbf unzip zip fonts-dejavu-core poppler-utils time \
 	qt6-translations-l10n
+# What making and checking the Debian package needs besides (dpkg-shlibdeps computes its
+# dependencies; lintian, desktop-file-validate and appstreamcli check what it installs).
+PACKAGE_APT_PACKAGES := dpkg-dev file lintian desktop-file-utils appstream
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
 # A compiler cache, when the machine has one, shared by every checkout of the tree.
@@ -24,12 +28,13 @@ export CCACHE_BASEDIR := $(abspath $(CURDIR)/..)
 export CCACHE_NOHASHDIR := 1
 endif
 
-.PHONY: all deps configure build run test bench bench-memory fuzz sanitize screenshots format clean
+.PHONY: all deps package-deps package check-package icons configure build run test bench bench-memory fuzz sanitize screenshots format clean
 
 all: build
 
-deps:
-	@missing=""; for p in $(APT_PACKAGES); do \
+deps package-deps: PACKAGES = $(if $(filter package-deps,$@),$(PACKAGE_APT_PACKAGES),$(APT_PACKAGES))
+deps package-deps:
+	@missing=""; for p in $(PACKAGES); do \
 		dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -49,6 +54,17 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The Debian package from the same build tree as the tests: CPack installs what the build
+# made (binaries stripped) and packs it. Install it with apt install ./$(BUILD_DIR)/package/zvit1df_*.deb
+package: build package-deps
+	rm -f $(BUILD_DIR)/package/zvit1df_*.deb
+	cd $(BUILD_DIR) && cpack -G DEB
+	@ls $(BUILD_DIR)/package/zvit1df_*.deb
+
+# The package installed, used by an ordinary user, checked and removed again (needs root).
+check-package: package
+	BUILD_DIR=$(BUILD_DIR) tests/package/check-package.sh
 
 # Every benchmark in a process of its own, BENCH_REPETITIONS times, and one table of the
 # medians with each benchmark's ratio to its baseline; BENCH_FILTER (a regular expression)
@@ -78,6 +94,14 @@ screenshots: build
 	sh src/tools/screenshot-folder.sh $(BUILD_DIR)/bin/zvit1df-cli $(BUILD_DIR)/screenshot-folder
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/tools/zvit1df-screenshots docs/screenshots $(BUILD_DIR)/share/zvit1df \
 		$(BUILD_DIR)/screenshot-folder
+
+# The application icon's PNG sizes, rendered again from data/linux/zvit1df.svg (kept in the
+# tree, so that the build needs no SVG renderer).
+ICON_SIZES := 16 24 32 48 64 128 256
+icons:
+	@command -v rsvg-convert >/dev/null || $(SUDO) apt-get install -y -qq librsvg2-bin
+	for s in $(ICON_SIZES); do mkdir -p data/linux/icons/$${s}x$${s}; \
+		rsvg-convert -w $$s -h $$s data/linux/zvit1df.svg -o data/linux/icons/$${s}x$${s}/zvit1df.png; done
 
 # The table reader under libFuzzer (clang); FUZZ_SECONDS of fuzzing.
 FUZZ_SECONDS ?= 300

@@ -3,6 +3,7 @@
 #include "CliCommands.h"
 #include "app/SettingKeys.h"
 #include "store/FolderLock.h"
+#include "store/ProgramFolderChoice.h"
 
 #include <cstdlib>
 #include <optional>
@@ -11,12 +12,17 @@ namespace zvit {
 
 namespace {
 
-void printUsage(std::ostream& out)
+void printUsage(std::ostream& out, const ProgramFolderChoice& folder)
 {
     out << "використання: zvit1df-cli [--home DIR] [--yes] COMMAND ...\n"
-           "  --home DIR   працювати з папкою програми DIR (або ZVIT1DF_HOME); інакше — з папкою виконуваного файлу\n"
+           "  --home DIR   працювати з папкою програми DIR (або ZVIT1DF_HOME); інакше — з папкою виконуваного\n"
+           "               файлу, коли це папка програми, до якої можна писати, інакше — з папкою, з якою\n"
+           "               востаннє працювало вікно, інакше — з $XDG_DATA_HOME/zvit1df (~/.local/share/zvit1df)\n"
            "  --yes        відповідати «Так» на кожне питання (інакше кожне питання бере відповідь за замовчуванням);\n"
            "               може стояти будь-де серед слів команди\n"
+           "папка програми: "
+        << folder.description()
+        << "\n"
            "команди:\n";
     for (const auto& c : cliCommands()) {
         std::string_view usage = c.usage;
@@ -49,14 +55,15 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err)
             // Before the command or anywhere among its words: every command that asks takes it.
             answer = Button::Yes;
         } else if (words.empty() && (arg == "--help" || arg == "-h")) {
-            printUsage(out);
+            printUsage(out, ProgramFolderChoice::choose(ProgramFolderChoice::fromProcess(home)));
             return 0;
         } else {
             words.push_back(arg);
         }
     }
+    const ProgramFolderChoice choice = ProgramFolderChoice::choose(ProgramFolderChoice::fromProcess(home));
     if (words.empty()) {
-        printUsage(err);
+        printUsage(err, choice);
         return 2;
     }
     const CliCommand* command = nullptr;
@@ -66,14 +73,16 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err)
     }
     if (!command) {
         err << "zvit1df-cli: невідома команда \"" << words.front() << "\"\n";
-        printUsage(err);
+        printUsage(err, choice);
         return 2;
     }
     SystemClock clock;
     ConsolePrompter prompter(err, answer);
-    const fs::path root = ProgramFolder::resolve(home, std::getenv("ZVIT1DF_HOME"), ProgramFolder::executableFolder());
-    CliContext context(ProgramFolder(root), clock, prompter, out, err);
+    CliContext context(ProgramFolder(choice.root()), clock, prompter, out, err);
     if (command->needsProgramFolder) {
+        // The user's data folder of an installed program is laid out on first use.
+        if (auto s = choice.prepare(ProgramFolder::shippedDataBeside(ProgramFolder::executableFolder())); !s)
+            return context.fail(s.error().message);
         if (auto s = context.folder.check(); !s)
             return context.fail(s.error().message);
     }

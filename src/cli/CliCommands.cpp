@@ -8,6 +8,10 @@ const std::vector<CliCommand>& cliCommands()
 {
     static const std::vector<CliCommand> commands = {
         {"init", "init DIR                  lay out a new program folder with the shipped data", false, runInit},
+        {"folders",
+         "folders                   the program folders the window worked on, the most recent first:\n"
+         "          FOLDER TAB SHORTNAME TAB EDRPOU of each one's organisation (--home DIR picks one)",
+         false, runFolders},
         {"tables", "tables                    list the data folder's tables, record counts and fields", true,
          runTables},
         {"settings", "settings get KEY          print a setting as the program reads it\n"

@@ -24,6 +24,7 @@ const std::vector<CliCommand>& cliCommands();
 bool onlyReadsData(std::string_view command, const CliArgs& args, bool autoCalc);
 
 int runInit(CliContext& context, const CliArgs& args);
+int runFolders(CliContext& context, const CliArgs& args);
 int runTables(CliContext& context, const CliArgs& args);
 int runSettings(CliContext& context, const CliArgs& args);
 int runArchive(CliContext& context, const CliArgs& args);

@@ -7,7 +7,7 @@ int runInit(CliContext& context, const CliArgs& args)
     if (args.size() != 1)
         return context.fail("використання: init DIR");
     // The pristine shipped data lies beside the executables' folder.
-    const fs::path shipped = ProgramFolder::executableFolder().parent_path() / "share" / "zvit1df";
+    const fs::path shipped = ProgramFolder::shippedDataBeside(ProgramFolder::executableFolder());
     if (auto s = ProgramFolder::layOut(shipped, args[0]); !s)
         return context.fail(s.error().message);
     context.out << fs::absolute(args[0]).lexically_normal().string() << "\n";

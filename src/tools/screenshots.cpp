@@ -3,9 +3,11 @@
 // PROGRAM_FOLDER is a program folder the command line has filled (screenshot-folder.sh):
 // its document 1 is drawn open in the main window, its document and persons registries, the
 // rows' bulk entry and selection conditions dialogs, the organisation card, the document
-// check's list, a file dialog on the data folder and the printed form's designer.
+// check's list, a file dialog on the data folder, the printed form's designer, and the
+// "Установа" menu with the recent organisations (two more folders laid out beside it).
 // The windows are drawn on an offscreen screen of 1366 by 768 pixels, a common laptop's.
 #include "app/MainWindow.h"
+#include "app/RecentFolders.h"
 #include "app/ProgramLocale.h"
 #include "app/SettingsDialog.h"
 #include "common/ScriptedPrompter.h"
@@ -21,7 +23,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -110,6 +116,51 @@ bool saveReferenceBook(zvit::MainWindow& window, zvit::Prompter& prompter, const
     return save(list, file);
 }
 
+// A program folder of another organisation, laid out beside the filled one.
+bool otherOrganisation(const std::filesystem::path& shipped, const std::filesystem::path& home, const char* edrpou,
+                       const char* name)
+{
+    using namespace zvit;
+    if (auto s = ProgramFolder::layOut(shipped, home); !s)
+        return fail(s.error().message);
+    SystemClock clock;
+    Database db(clock);
+    auto org = DbfCursor::open(db, ProgramFolder(home).dataFolder(), "Org.dbf");
+    if (!org)
+        return fail(org.error().message);
+    org->append();
+    org->setText("EDRPOU", edrpou);
+    org->setText("SHORTNAME", name);
+    if (auto s = org->post(); !s)
+        return fail(s.error().message);
+    return true;
+}
+
+// The main window with its "Установа" menu open: the menu, a window of its own, drawn over
+// the window where it stands, and the upper left part of both kept.
+bool saveOrganisationMenu(zvit::MainWindow& window, const QString& file)
+{
+    QMenu* menu = window.commands().menu(QStringLiteral("NOrg"));
+    QMenuBar* bar = window.menuBar();
+    const QRect item = bar->actionGeometry(menu->menuAction());
+    menu->popup(bar->mapToGlobal(item.bottomLeft()));
+    QApplication::processEvents();
+    menu->setActiveAction(window.commands().action("OtherOrganisation"));
+    QApplication::processEvents();
+    QImage picture = window.grab().toImage();
+    {
+        QPainter painter(&picture);
+        painter.drawPixmap(window.mapFromGlobal(menu->pos()), menu->grab());
+    }
+    const QPoint menuEnd = window.mapFromGlobal(menu->pos()) + QPoint(menu->width(), menu->height());
+    const QRect kept(0, 0, std::min(picture.width(), std::max(menuEnd.x() + 240, 640)),
+                     std::min(picture.height(), menuEnd.y() + 60));
+    menu->hide();
+    const bool ok = picture.copy(kept).save(file);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(file));
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -128,6 +179,15 @@ int main(int argc, char** argv)
     SystemClock clock;
     ScriptedPrompter prompter;
     bool ok = true;
+    // The recent organisations of the pictures, none of the user's own.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratch.path() + "/config"));
+    const fs::path shipped = argv[2];
+    const fs::path others = fs::path(scratch.path().toStdString()) / "bureau";
+    ok &= otherOrganisation(shipped, others / "zorya", "36925814", "ПП \"Зоря-Сервіс\"");
+    ok &= otherOrganisation(shipped, others / "dnipro", "24681357", "ТОВ \"Дніпро Логістик\"");
+    RecentFolders recent(RecentFolders::userFile());
+    for (const fs::path& folder : {others / "dnipro", others / "zorya", fs::absolute(argv[3])})
+        ok &= recent.remember(folder).ok() || fail("cannot write the recent folders");
 
     // The filled folder: the document open in the main window, then the registries.
     {
@@ -136,6 +196,7 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         ok &= window.openDocument(1) || fail("document 1 did not open");
         ok &= save(window, out + "/document-window.png");
+        ok &= saveOrganisationMenu(window, out + "/organisation-menu.png");
 
         DocumentRegistry documents(window.database(), window.rowsFiles(), window.settings(), clock, prompter);
         ListWindow registryList(prompter, &window);

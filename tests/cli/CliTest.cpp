@@ -1,5 +1,6 @@
 #include "common/Clock.h"
 #include "store/Archive.h"
+#include "store/ProgramFolder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,78 @@ TEST_F(Cli, ArchiveListAgreesWithPythonZipfile)
               0)
         << expected;
     EXPECT_EQ(r.output, expected);
+}
+
+// Which folder a command works on, as --help names it, and the recent folders of the
+// window with their organisations; the user's settings in a folder of the test's own.
+TEST_F(Cli, HelpNamesTheFolderAndFoldersListsTheRecentOnes)
+{
+    const std::string config = "XDG_CONFIG_HOME=" + shellQuote((dir / "config").string());
+    const CliRun byOption = cli(homeArg() + "--help", config);
+    EXPECT_NE(byOption.output.find("папка програми: " + home.string() + " (вказана параметром --home)"),
+              std::string::npos)
+        << byOption.output;
+    const CliRun byVariable = cli("--help", config + " ZVIT1DF_HOME=" + shellQuote(home.string()));
+    EXPECT_NE(byVariable.output.find("папка програми: " + home.string() + " (вказана змінною ZVIT1DF_HOME)"),
+              std::string::npos)
+        << byVariable.output;
+    const CliRun own = cli("--help", config + " ZVIT1DF_HOME=");
+    EXPECT_NE(own.output.find("(папка виконуваного файлу)"), std::string::npos) << own.output;
+
+    const CliRun none = cli("folders", config);
+    EXPECT_EQ(none.code, 0);
+    EXPECT_EQ(none.output, "");
+    ASSERT_EQ(cli(homeArg() + "org set EDRPOU=12345678 \"SHORTNAME=ТОВ Весна\"").code, 0);
+    const fs::path other = dir / "other";
+    ASSERT_EQ(cli("init " + shellQuote(other.string())).code, 0);
+    fs::create_directories(dir / "config/zvit1df");
+    std::ofstream(dir / "config/zvit1df/recent-folders")
+        << home.string() << "\n" << (dir / "gone").string() << "\n" << other.string() << "\n";
+    const CliRun listed = cli("folders", config);
+    EXPECT_EQ(listed.code, 0);
+    EXPECT_EQ(listed.output, home.string() + "\tТОВ Весна\t12345678\n" + (dir / "gone").string() +
+                                 "\t(не є папкою програми)\t\n" + other.string() + "\t\t\n");
+    EXPECT_EQ(cli("folders extra", config).code, 1);
+}
+
+// An installed program: executables that cannot keep data beside them (no DB folder there)
+// work on the user's data folder, laid out from the shipped data beside their bin folder on
+// the first command that needs it; a later start prefers the window's last folder.
+TEST_F(Cli, AnInstalledProgramWorksOnTheUsersDataFolder)
+{
+    const fs::path bin = dir / "usr/bin";
+    fs::create_directories(bin);
+    fs::copy_file(ZVIT_CLI, bin / "zvit1df-cli");
+    fs::create_directories(dir / "usr/share");
+    fs::create_directory_symlink(ZVIT_SHARE_DIR, dir / "usr/share/zvit1df");
+    const fs::path data = dir / "data/zvit1df";
+    const std::string env = "ZVIT1DF_HOME= HOME=" + shellQuote((dir / "home").string()) +
+                            " XDG_DATA_HOME=" + shellQuote((dir / "data").string()) +
+                            " XDG_CONFIG_HOME=" + shellQuote((dir / "config").string());
+    auto installed = [&](const std::string& args) {
+        CliRun r;
+        r.code = runCommand(env + " " + shellQuote((bin / "zvit1df-cli").string()) + " " + args, &r.output);
+        return r;
+    };
+    const CliRun help = installed("--help");
+    EXPECT_NE(help.output.find("папка програми: " + data.string() + " (папка даних користувача)"), std::string::npos)
+        << help.output;
+    EXPECT_FALSE(fs::exists(data));
+    EXPECT_EQ(installed("folders").code, 0);
+    EXPECT_FALSE(fs::exists(data));
+
+    const CliRun set = installed("org set EDRPOU=12345678");
+    ASSERT_EQ(set.code, 0) << set.output;
+    EXPECT_TRUE(ProgramFolder(data).missingContent().empty());
+    EXPECT_TRUE(fs::exists(data / "Import.ini"));
+    EXPECT_FALSE(fs::exists(bin / "DB"));
+
+    // The window's last folder, while it is a program folder.
+    fs::create_directories(dir / "config/zvit1df");
+    std::ofstream(dir / "config/zvit1df/recent-folders") << home.string() << "\n";
+    EXPECT_NE(installed("--help").output.find("папка програми: " + home.string() + " (остання"), std::string::npos);
+    const CliRun show = installed("org show");
+    EXPECT_EQ(show.output.find("12345678"), std::string::npos) << show.output;
 }
 
 TEST(CliUsage, UnknownCommandAndMissingArgumentsFail)

@@ -6,16 +6,6 @@ namespace zvit {
 
 ProgramFolder::ProgramFolder(fs::path root) : m_root(std::move(root)) {}
 
-fs::path ProgramFolder::resolve(const std::optional<fs::path>& homeOption, const char* environmentValue,
-                                const fs::path& executableFolder)
-{
-    if (homeOption && !homeOption->empty())
-        return fs::absolute(*homeOption);
-    if (environmentValue && *environmentValue)
-        return fs::absolute(environmentValue);
-    return executableFolder;
-}
-
 fs::path ProgramFolder::executableFolder()
 {
     std::error_code ec;
@@ -106,6 +96,12 @@ Status ProgramFolder::layOut(const fs::path& shippedData, const fs::path& target
                                                      " вже містить дані програми; їх не буде перезаписано");
         }
     }
+    return addMissing(shippedData, target);
+}
+
+Status ProgramFolder::addMissing(const fs::path& shippedData, const fs::path& target)
+{
+    std::error_code ec;
     for (const auto& item : shippedContent()) {
         if (item.back() == '/') {
             fs::create_directories(target / item.substr(0, item.size() - 1), ec);
@@ -132,6 +128,40 @@ Status ProgramFolder::layOut(const fs::path& shippedData, const fs::path& target
             return s;
     }
     return {};
+}
+
+bool ProgramFolder::isProgramFolder(const fs::path& folder)
+{
+    return missingOf(folder, startUpContent()).empty();
+}
+
+Status ProgramFolder::adopt(const fs::path& shippedData, const fs::path& target)
+{
+    if (isProgramFolder(target))
+        return {};
+    if (auto s = checkAdoptable(target); !s)
+        return s;
+    return layOut(shippedData, target);
+}
+
+Status ProgramFolder::checkAdoptable(const fs::path& target)
+{
+    if (isProgramFolder(target))
+        return {};
+    std::error_code ec;
+    const bool empty = !fs::exists(target, ec) || (fs::is_directory(target, ec) && fs::is_empty(target, ec));
+    if (!empty) {
+        return makeError(ErrorCode::Invalid, "Папка " + displayPath(target) +
+                                                 " не є папкою програми «Звіт 1ДФ»: у ній немає таблиць установи "
+                                                 "(DB/Card.dbf, DB/Org.dbf, DB/PhysPersons.dbf), і вона не порожня. "
+                                                 "Виберіть папку програми або порожню папку для нової установи.");
+    }
+    return {};
+}
+
+fs::path ProgramFolder::shippedDataBeside(const fs::path& executableFolder)
+{
+    return executableFolder.parent_path() / "share" / "zvit1df";
 }
 
 }  // namespace zvit

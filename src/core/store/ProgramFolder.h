@@ -9,16 +9,12 @@
 
 namespace zvit {
 
-// The program folder: the executable's folder unless --home or ZVIT1DF_HOME names
-// another. Everything the program keeps lies in it: the data folder DB with its
+// The program folder (which one a start works on: ProgramFolderChoice). Everything the program keeps lies in it: the data folder DB with its
 // tables and the document archive, Params.ini, the templates, the help page.
 class ProgramFolder {
 public:
     explicit ProgramFolder(fs::path root);
 
-    // --home wins over the environment, which wins over the executable's folder.
-    static fs::path resolve(const std::optional<fs::path>& homeOption, const char* environmentValue,
-                            const fs::path& executableFolder);
     // The folder of the running executable.
     static fs::path executableFolder();
 
@@ -56,6 +52,20 @@ public:
     // the examples the data has. Refuses a target that already holds any of the data
     // folder's tables.
     static Status layOut(const fs::path& shippedData, const fs::path& target);
+    // Copies into target whatever of the shipped content and examples it lacks; what is
+    // there stays as it is (a later program may bring a template the folder never had).
+    static Status addMissing(const fs::path& shippedData, const fs::path& target);
+    // A folder the user chose to work on: a program folder as it is, a missing or empty
+    // folder laid out; any other folder is refused and nothing is written.
+    static Status adopt(const fs::path& shippedData, const fs::path& target);
+    // What adopt refuses, told before anything is written: a folder that is neither a
+    // program folder nor missing or empty.
+    static Status checkAdoptable(const fs::path& target);
+    // Whether the folder holds the tables start-up opens.
+    static bool isProgramFolder(const fs::path& folder);
+    // The pristine shipped data of executables in executableFolder: share/zvit1df beside
+    // their bin folder, both in the build tree and in an installed program.
+    static fs::path shippedDataBeside(const fs::path& executableFolder);
 
 private:
     fs::path m_root;

@@ -2,10 +2,12 @@
 
 #include "app/MainWindow.h"
 #include "app/ProgramLocale.h"
+#include "app/ProgramWindows.h"
 #include "app/QtPrompter.h"
 #include "app/ZvitApplication.h"
 #include "common/FileOps.h"
 #include "store/ProgramFolder.h"
+#include "store/ProgramFolderChoice.h"
 
 #include <QCommandLineParser>
 
@@ -22,7 +24,7 @@ int runGui(int argc, char** argv)
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption homeOption(QStringLiteral("home"), QStringLiteral("Program folder to work on."),
+    const QCommandLineOption homeOption(QStringLiteral("home"), QStringLiteral("Папка програми, з якою працювати (також змінна ZVIT1DF_HOME)."),
                                         QStringLiteral("DIR"));
     parser.addOption(homeOption);
     parser.process(app);
@@ -30,17 +32,21 @@ int runGui(int argc, char** argv)
     if (parser.isSet(homeOption))
         home = fs::path(parser.value(homeOption).toStdString());
 
-    ProgramFolder folder(ProgramFolder::resolve(home, std::getenv("ZVIT1DF_HOME"), ProgramFolder::executableFolder()));
-    if (auto s = folder.check(); !s) {
+    const ProgramFolderChoice choice = ProgramFolderChoice::choose(ProgramFolderChoice::fromProcess(home));
+    // The user's data folder of an installed program is laid out on first start.
+    if (auto s = choice.prepare(ProgramFolder::shippedDataBeside(ProgramFolder::executableFolder())); !s) {
+        QtPrompter(nullptr).inform(Message::error(s.error().message));
+        return 1;
+    }
+    if (auto s = ProgramFolder(choice.root()).check(); !s) {
         QtPrompter(nullptr).inform(Message::error(s.error().message));
         return 1;
     }
     SystemClock clock;
     try {
-        MainWindow window(std::move(folder), clock);
-        window.showMaximized();
-        if (auto s = window.startUp(); !s) {
-            window.prompter().inform(Message::error(s.error().message));
+        ProgramWindows windows(clock);
+        if (auto s = windows.open(choice.root(), QString::fromStdString(choice.description())); !s) {
+            QtPrompter(windows.window()).inform(Message::error(s.error().message));
             return 1;
         }
         return app.exec();

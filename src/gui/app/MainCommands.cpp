@@ -102,6 +102,9 @@ MainCommands::MainCommands(QMainWindow* window, const Handlers& handlers)
     QMenu* org = menu("NOrg", "Установа");
     add(org, "N79", "Картка підприємства...", "showOrganisationCard");
     add(org, "N83", "Реєстр співробітників...", "showPersonsRegistry");
+    addSeparator(org);
+    add(org, "OtherOrganisation", "Інша установа...", "openOtherFolder");
+    // The recent folders follow, by their organisations (the main window fills them in).
 
     QMenu* reports = menu("N16", "Звітність");
     add(reports, "N74", "Реєстр документів...", "showRegistry");

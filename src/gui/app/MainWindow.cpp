@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
@@ -37,7 +38,7 @@ MainWindow::MainWindow(ProgramFolder folder, const Clock& clock, Prompter* promp
       m_ownPrompter(prompter ? nullptr : std::make_unique<QtPrompter>(this)),
       m_prompter(prompter ? prompter : m_ownPrompter.get()), m_database(clock), m_settings(m_folder.settingsFile()),
       m_files(m_folder.dataFolder(), m_settings, clock, *m_prompter),
-      m_reactions(std::make_unique<RowReactions>(m_rows, m_names))
+      m_reactions(std::make_unique<RowReactions>(m_rows, m_names)), m_recent(RecentFolders::userFile())
 {
     setObjectName("TVoktF_DocumentForm");
     setWindowTitle(QStringLiteral("%1 1ДФ %2").arg(QString::fromUtf8(kProductTitle), QString::fromUtf8(kVersion)));
@@ -87,6 +88,8 @@ MainWindow::MainWindow(ProgramFolder folder, const Clock& clock, Prompter* promp
     suspendRowReactions(false);
 
     askQuit = [this] { return QuitDialog::ask(this); };
+    fillRecentFolders();
+    connect(m_commands->menu("NOrg"), &QMenu::aboutToShow, this, &MainWindow::fillRecentFolders);
 }
 
 MainWindow::~MainWindow()
@@ -168,6 +171,21 @@ void MainWindow::buildStatusBar()
         }
         m_statusPanels[i] = panel;
     }
+    // Which program folder, and so which organisation's data, the window works on.
+    m_folderPanel = new QLabel(bar);
+    m_folderPanel->setObjectName("FolderPanel");
+    m_folderPanel->setFrameShape(QFrame::StyledPanel);
+    m_folderPanel->setFrameShadow(QFrame::Sunken);
+    m_folderPanel->setMargin(2);
+    m_folderPanel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bar->addWidget(m_folderPanel, 1);
+    setFolderDescription(QString::fromStdString(m_folder.root().string()));
+}
+
+void MainWindow::setFolderDescription(const QString& description)
+{
+    m_folderPanel->setText(QStringLiteral("Папка програми: ") + QString::fromStdString(m_folder.root().string()));
+    m_folderPanel->setToolTip(QStringLiteral("Папка програми: ") + description);
 }
 
 void MainWindow::showDocumentPanels(bool shown)

@@ -2,6 +2,7 @@
 
 #include "app/DocumentMarks.h"
 #include "app/MainCommands.h"
+#include "app/RecentFolders.h"
 #include "app/Settings.h"
 #include "common/Clock.h"
 #include "common/Prompter.h"
@@ -23,6 +24,7 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QFileDialog;
 class QLabel;
 class QPrinter;
@@ -130,11 +132,30 @@ public:
     // What a command that later work fills in says meanwhile.
     void notYetAvailable(const QString& command);
 
+    // --- other organisations: other program folders -------------------------------------
+    // The folder "Інша установа..." works on; empty shows the window's own folder dialog.
+    std::function<std::optional<QString>()> chooseOtherFolder;
+    // Opens a program folder as a new start does, after this window closed its document
+    // (the program replaces the window by one on that folder); tests put their own here.
+    std::function<void(const fs::path&)> openFolder;
+    // The user's recent folders: those of the "Установа" menu.
+    RecentFolders& recentFolders() { return m_recent; }
+    // Shows in the status bar which folder is in use and why.
+    void setFolderDescription(const QString& description);
+    // The recent folders' items of "Установа", each named by its organisation, made again.
+    void fillRecentFolders();
+
     // --- the commands of the menus and tool bars -----------------------------------------
     // Registries and cards.
     void showRegistry();
     void showOrganisationCard();
     void showPersonsRegistry();
+    // "Інша установа...": a program folder chosen, or an empty one laid out, then opened.
+    void openOtherFolder();
+    // Switches to a program folder: a foreign folder is refused before anything else; the
+    // open document's close sequence runs (its save question may keep the window here);
+    // an empty folder is laid out; then the folder opens as a new start does.
+    void switchToFolder(const fs::path& folder);
     // The open document.
     void closeDocument();
     void saveChanges();
@@ -260,6 +281,9 @@ private:
     RowsGrid* m_grid = nullptr;
     GridSearch* m_rowsSearch = nullptr;
     QLabel* m_statusPanels[4] = {};
+    QLabel* m_folderPanel = nullptr;
+    RecentFolders m_recent;
+    QList<QAction*> m_recentActions;
     QFileDialog* m_importDialog = nullptr;  // kept: it remembers its folder between imports
     std::unique_ptr<QPrinter> m_printer;    // kept: the printer and page setup chosen stay
 };

@@ -23,6 +23,7 @@ MainCommands::Handlers MainWindow::makeHandlers()
         {"showRegistry", &MainWindow::showRegistry},
         {"showOrganisationCard", &MainWindow::showOrganisationCard},
         {"showPersonsRegistry", &MainWindow::showPersonsRegistry},
+        {"openOtherFolder", &MainWindow::openOtherFolder},
         {"closeDocument", &MainWindow::closeDocument},
         {"saveChanges", &MainWindow::saveChanges},
         {"showVersions", &MainWindow::showVersions},
