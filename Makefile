@@ -16,8 +16,8 @@ APT_PACKAGES := build-essential cmake pkg-config git \
 	python3 python3-dbfread python3-dbf unzip zip fonts-dejavu-core poppler-utils time \
 	qt6-translations-l10n
 # What making and checking the Debian package needs besides (dpkg-shlibdeps computes its
-# dependencies; lintian, desktop-file-validate and appstreamcli check what it installs).
-PACKAGE_APT_PACKAGES := dpkg-dev file lintian desktop-file-utils appstream
+# dependencies; lintian, desktop-file-validate, appstreamcli and man check what it installs).
+PACKAGE_APT_PACKAGES := dpkg-dev file lintian desktop-file-utils appstream man-db
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
 # A compiler cache, when the machine has one, shared by every checkout of the tree.

@@ -223,7 +223,11 @@ TEST_F(Cli, HelpNamesTheFolderAndFoldersListsTheRecentOnes)
     const CliRun none = cli("folders", config);
     EXPECT_EQ(none.code, 0);
     EXPECT_EQ(none.output, "");
-    ASSERT_EQ(cli(homeArg() + "org set EDRPOU=12345678 \"SHORTNAME=ТОВ Весна\"").code, 0);
+    ASSERT_EQ(cli(homeArg() + "inspections add NUM=2650 C_STI=39411253 NAME=ДПІ").code, 0);
+    const CliRun org = cli(homeArg() + "org set JUR=1 EDRPOU=12345678 \"SHORTNAME=ТОВ Весна\" \"NAME=ТОВ Весна\" "
+                                       "TAXINSP=2650 LeadIndTax=1234567890 LeadFIO=Петренко LeadTelW=442345678 "
+                                       "CHIEFACCIN=0987654321 ChiefAccFI=Ґудзь CHIEFACCTE=3456789 ADRESS=Київ");
+    ASSERT_EQ(org.code, 0) << org.output;
     const fs::path other = dir / "other";
     ASSERT_EQ(cli("init " + shellQuote(other.string())).code, 0);
     fs::create_directories(dir / "config/zvit1df");
@@ -262,7 +266,7 @@ TEST_F(Cli, AnInstalledProgramWorksOnTheUsersDataFolder)
     EXPECT_EQ(installed("folders").code, 0);
     EXPECT_FALSE(fs::exists(data));
 
-    const CliRun set = installed("org set EDRPOU=12345678");
+    const CliRun set = installed("inspections add NUM=2650 C_STI=39411253 NAME=ДПІ");
     ASSERT_EQ(set.code, 0) << set.output;
     EXPECT_TRUE(ProgramFolder(data).missingContent().empty());
     EXPECT_TRUE(fs::exists(data / "Import.ini"));
@@ -272,8 +276,11 @@ TEST_F(Cli, AnInstalledProgramWorksOnTheUsersDataFolder)
     fs::create_directories(dir / "config/zvit1df");
     std::ofstream(dir / "config/zvit1df/recent-folders") << home.string() << "\n";
     EXPECT_NE(installed("--help").output.find("папка програми: " + home.string() + " (остання"), std::string::npos);
-    const CliRun show = installed("org show");
-    EXPECT_EQ(show.output.find("12345678"), std::string::npos) << show.output;
+    const CliRun inspections = installed("inspections list");
+    EXPECT_EQ(inspections.code, 0) << inspections.output;
+    EXPECT_EQ(inspections.output.find("39411253"), std::string::npos) << inspections.output;
+    const CliRun named = installed("--home " + shellQuote(data.string()) + " inspections list");
+    EXPECT_NE(named.output.find("39411253"), std::string::npos) << named.output;
 }
 
 TEST(CliUsage, UnknownCommandAndMissingArgumentsFail)

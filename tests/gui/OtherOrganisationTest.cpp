@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QtTest>
 
+#include <fstream>
+
 namespace zvit {
 
 // "Установа": another organisation's program folder chosen, laid out when empty, refused

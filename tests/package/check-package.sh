@@ -23,7 +23,7 @@ deb=$(readlink -f "${debs[0]}")
 printf 'package: %s\n' "$deb"
 
 step "lintian"
-lintian --fail-on error --no-tag-display-limit "$deb"
+lintian --fail-on error --tag-display-limit 0 "$deb"
 
 step "install"
 export DEBIAN_FRONTEND=noninteractive
@@ -99,7 +99,7 @@ step "the window, offscreen"
 # start-up runs through; the folder it worked on becomes the first recent folder.
 as_user zvit1df-cli settings set SHOW_REPORTS 0
 status=0
-as_user QT_QPA_PLATFORM=offscreen timeout -s TERM 10 zvit1df || status=$?
+as_user QT_QPA_PLATFORM=offscreen timeout -s TERM 20 zvit1df || status=$?
 [ "$status" -eq 124 ] || fail "the window ended by itself with $status instead of running until closed"
 [ "$(head -n1 "$home/.config/zvit1df/recent-folders")" = "$data" ] ||
     fail "the window did not start on $data"
