@@ -67,13 +67,14 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${ZVIT_MAINTAINER}")
 set(CPACK_PACKAGE_VENDOR "${ZVIT_DEVELOPER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "quarterly tax return on form 1DF for Ukrainian employers")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "quarterly tax return on form 1DF for Ukrainian employers
- Звіт 1ДФ prepares the quarterly tax return on form 1DF: the organisation card,
- the persons registry, quarterly documents edited row by row, the printed form
- and the dBase file that the tax inspection accepts.
- .
- The package holds the window (zvit1df) and the command line (zvit1df-cli).
- Each organisation's data lives in a folder of its own in the user's home.")
+# The long description only: CPack puts the summary above it as the synopsis, indents
+# every line and turns an empty one into " .".
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Звіт 1ДФ prepares the quarterly tax return on form 1DF: the organisation card,
+the persons registry, quarterly documents edited row by row, the printed form
+and the dBase file that the tax inspection accepts.
+
+The package holds the window (zvit1df) and the command line (zvit1df-cli).
+Each organisation's data lives in a folder of its own in the user's home.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
