@@ -134,7 +134,7 @@ TEST(FileMessages, NameTheUsersFileNeverATemporaryOneAndNoEnglish)
               "файл або папку не знайдено");
     EXPECT_EQ(systemErrorText(std::error_code(ENOSPC, std::system_category())), "недостатньо місця на диску");
     std::error_code ec;
-    fs::file_size(temporarySibling(dir / "gone.dbf"), ec);
+    (void)fs::file_size(temporarySibling(dir / "gone.dbf"), ec);
     EXPECT_EQ(systemErrorText(ec), "файл або папку не знайдено");
     try {
         (void)fs::file_size(temporarySibling(dir / "gone.dbf"));

@@ -305,7 +305,7 @@ void RowsGrid::paintEvent(QPaintEvent* event)
             continue;
         if (index == current && hasFocus())
             cell.state |= QStyle::State_HasFocus;
-        itemDelegate(index)->paint(&painter, cell, index);
+        itemDelegateForIndex(index)->paint(&painter, cell, index);
     }
 }
 
