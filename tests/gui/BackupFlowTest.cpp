@@ -172,9 +172,18 @@ private slots:
         m_clock.set(DateTime{Date{2011, 4, 16}, 8, 0, 0});
         auto bad = BackupMaker::make(f.root(), copies, BackupKind::Automatic, m_clock);
         QVERIFY(good.ok() && bad.ok());
-        std::string bytes = test::readFile(*bad);
-        bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x40);
-        test::writeFile(*bad, bytes);
+        // A byte flipped in a table's data, not in the zip's own records: the manifest still reads
+        // (so the list knows its date), the check fails.
+        const std::string original = test::readFile(*bad);
+        bool damaged = false;
+        for (int eighth = 4; eighth >= 1 && !damaged; --eighth) {
+            std::string bytes = original;
+            const std::size_t at = bytes.size() * eighth / 8;
+            bytes[at] = static_cast<char>(bytes[at] ^ 0x40);
+            test::writeFile(*bad, bytes);
+            damaged = BackupReader::readManifest(*bad).has_value() && !BackupReader::check(*bad, m_clock).ok();
+        }
+        QVERIFY(damaged);
 
         BackupListDialog dialog(copies, m_clock);
         auto* list = dialog.findChild<QTreeWidget*>("BackupList");

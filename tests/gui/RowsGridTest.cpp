@@ -398,7 +398,9 @@ private slots:
         addRow(5, 500);
         m_grid->suspendRowReactions(false);
         QCOMPARE(m_grid->footer()->text(RowsModel::S_NAR), QStringLiteral("15.00"));
+        // Moving the cursor selects nothing: both rows are chosen as Ctrl+click chooses them.
         m_grid->setCurrentIndex(model()->index(1, RowsModel::TIN));
+        m_grid->selectionModel()->select(model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         m_grid->selectionModel()->select(model()->index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QCOMPARE(m_grid->selectedRowNumbers(), (QList<int>{1, 3}));
         QTest::keyClick(m_grid.get(), Qt::Key_Delete, Qt::ControlModifier);
