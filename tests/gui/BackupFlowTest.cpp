@@ -181,7 +181,7 @@ private slots:
             const std::size_t at = bytes.size() * eighth / 8;
             bytes[at] = static_cast<char>(bytes[at] ^ 0x40);
             test::writeFile(*bad, bytes);
-            damaged = BackupReader::readManifest(*bad).has_value() && !BackupReader::check(*bad, m_clock).ok();
+            damaged = BackupReader::readManifest(*bad).ok() && !BackupReader::check(*bad, m_clock).ok();
         }
         QVERIFY(damaged);
 
