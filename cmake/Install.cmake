@@ -45,6 +45,10 @@ endforeach()
 add_custom_target(zvit_linux_files ALL DEPENDS ${compressed})
 
 install(TARGETS zvit1df-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The command line's PDF printing, the one part of it that needs Qt (src/cli/pdf/PdfOutput.h).
+if(TARGET zvit1df-pdf)
+    install(TARGETS zvit1df-pdf RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/zvit1df)
+endif()
 if(TARGET zvit1df)
     install(TARGETS zvit1df RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()

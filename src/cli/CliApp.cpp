@@ -1,6 +1,7 @@
 #include "CliApp.h"
 
 #include "CliCommands.h"
+#include "pdf/PdfOutput.h"
 #include "app/SettingKeys.h"
 #include "store/FolderLock.h"
 #include "store/ProgramFolderChoice.h"
@@ -76,6 +77,9 @@ int runCli(int argc, char** argv, std::ostream& out, std::ostream& err)
         printUsage(err, choice);
         return 2;
     }
+    // Before the program folder is touched: the drawing program takes the folder's lock itself.
+    if (const auto handedOver = pdf_output::handOver(words, argv, err))
+        return *handedOver;
     SystemClock clock;
     ConsolePrompter prompter(err, answer);
     CliContext context(ProgramFolder(choice.root()), clock, prompter, out, err);

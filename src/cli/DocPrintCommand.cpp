@@ -6,11 +6,8 @@
 #include "FieldArgs.h"
 #include "OpenedDocument.h"
 #include "print/PrintPreparation.h"
+#include "pdf/PdfOutput.h"
 #include "print/RtfExport.h"
-
-#ifdef ZVIT_WITH_PDF
-#include "render/FormPdf.h"
-#endif
 
 #include <optional>
 
@@ -67,10 +64,6 @@ int runDocPrint(CliContext& context, const CliArgs& args)
     if (!parsed)
         return context.fail(problem.empty() ? kUsage : problem);
     const bool pdf = args[0] == "print";
-#ifndef ZVIT_WITH_PDF
-    if (pdf)
-        return context.fail("друк у PDF недоступний: цю програму зібрано без Qt.");
-#endif
 
     OpenedDocument doc(context);
     if (auto s = doc.open(parsed->docId, OpenedDocument::Use::Read); !s)
@@ -96,13 +89,8 @@ int runDocPrint(CliContext& context, const CliArgs& args)
     if (!pages)
         return context.fail(pages.error().message);
 
-    Status written;
-#ifdef ZVIT_WITH_PDF
-    if (pdf)
-        written = writeFormPdf(*pages, parsed->file, context.prompter);
-#endif
-    if (!pdf)
-        written = writeRtf(*pages, parsed->file, context.prompter);
+    const Status written = pdf ? pdf_output::write(*pages, parsed->file, context.prompter)
+                               : writeRtf(*pages, parsed->file, context.prompter);
     if (!written)
         return context.fail(written.error().message);
     context.out << parsed->file.string() << "\n";

@@ -150,6 +150,38 @@ TEST_F(DocPrintCli, ThePdfIsTheFormWithItsTextOnA4PagesAndEmbeddedFonts)
         << flat.substr(totals, 200);
 }
 
+#ifdef ZVIT_CLI_HAS_PDF
+// The command line carries no Qt: `doc print` runs in the drawing program, found beside it
+// in the build tree and, installed, in the program's private folder of executables.
+TEST_F(DocPrintCli, OnlyThePdfLoadsTheDrawingLayer)
+{
+    const std::string libraries = tool("ldd " + shellQuote(ZVIT_CLI));
+    EXPECT_EQ(libraries.find("libQt6"), std::string::npos) << libraries;
+    EXPECT_NE(tool("ldd " + shellQuote(ZVIT_PDF_PROGRAM)).find("libQt6Gui"), std::string::npos);
+
+    fillRows(3);
+    const fs::path bin = dir / "usr/bin";
+    const fs::path libexec = dir / "usr/libexec/zvit1df";
+    fs::create_directories(bin);
+    fs::create_directories(libexec);
+    fs::copy_file(ZVIT_CLI, bin / "zvit1df-cli");
+    const fs::path pdf = out / "installed.pdf";
+    const std::string command = "--home " + shellQuote(home.string()) + " doc print 1 --pdf " + shellQuote(pdf.string());
+    const test::CliRun missing = test::runSplit((bin / "zvit1df-cli").string(), command, dir / "err");
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.err.find("друк у PDF недоступний: не вдалося запустити " + (libexec / "zvit1df-pdf").string()),
+              std::string::npos)
+        << missing.err;
+    EXPECT_FALSE(fs::exists(pdf));
+
+    fs::copy_file(ZVIT_PDF_PROGRAM, libexec / "zvit1df-pdf");
+    const test::CliRun printed = test::runSplit((bin / "zvit1df-cli").string(), command, dir / "err");
+    ASSERT_EQ(printed.code, 0) << printed.err;
+    EXPECT_EQ(printed.out, pdf.string() + "\n");
+    EXPECT_EQ(readFile(pdf).rfind("%PDF-", 0), 0u);
+}
+#endif
+
 TEST_F(DocPrintCli, AGivenDateIsStoredAsTheSubmissionDate)
 {
     if (!kPdf)

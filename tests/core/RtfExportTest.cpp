@@ -77,7 +77,7 @@ std::vector<WrittenCell> writtenCells(const std::string& rtf)
 {
     std::vector<WrittenCell> cells;
     const std::regex rowPattern("\\\\trleft(-?[0-9]+)\\\\trrh-([0-9]+)");
-    const std::regex textPattern("\\\\pard\\\\intbl(?:\\\\q[lcr])?\\{\\\\fs([0-9]+)(\\\\b)?(\\\\i)? ?(.*)\\}\\\\cell");
+    const std::regex textPattern("\\\\q[lcr]\\{\\\\fs([0-9]+)(\\\\b)?(\\\\i)? ?(.*)\\}\\\\cell");
     std::istringstream in(rtf);
     int left = 0, height = 0;
     std::vector<std::pair<int, bool>> widths;  // of the row's cells, and whether merged down
@@ -90,12 +90,16 @@ std::vector<WrittenCell> writtenCells(const std::string& rtf)
             left = std::stoi(m[1]);
             height = std::stoi(m[2]);
             widths.clear();
-            index = 0;
         } else if (const std::size_t edge = line.find("\\cellx"); edge != std::string::npos) {
             const int right = std::stoi(line.substr(edge + 6));
             widths.emplace_back(right - left, line.find("\\clvm") != std::string::npos);
             left = right;
         } else if (line.rfind("\\pard\\intbl", 0) == 0) {
+            // A row's cells; a row without a definition of its own has the cells of the row before.
+            index = 0;
+        } else if (line == "\\cell") {
+            ++index;
+        } else if (line.rfind("\\q", 0) == 0) {
             if (std::regex_match(line, m, textPattern) && index < widths.size())
                 cells.push_back({unescapedText(m[4]), std::stoi(m[1]) / 2.0, m[2].matched, widths[index].first, height,
                                  widths[index].second});
@@ -242,6 +246,25 @@ TEST_F(RtfExportTest, RowsBeyondAPageBreakThePage)
     for (std::size_t at = rtf.find("\\page\\par"); at != std::string::npos; at = rtf.find("\\page\\par", at + 1))
         ++breaks;
     EXPECT_EQ(breaks, 1u);
+}
+
+// A line of the document's table repeats no cell definitions: the rows of a page share the
+// first one's, so a line is its texts alone, under a kilobyte.
+TEST_F(RtfExportTest, TheTableLinesOfAPageShareOneDefinition)
+{
+    const auto before = fs::file_size(exportForm(100));
+    const std::string rtf = readFile(exportForm(1000));
+    EXPECT_LE((rtf.size() - before) / 1000, 1024u) << before << " bytes for 100 rows, " << rtf.size() << " for 1100";
+    std::size_t definitions = 0;
+    for (std::size_t at = rtf.find("\\trowd"); at != std::string::npos; at = rtf.find("\\trowd", at + 1))
+        ++definitions;
+    std::size_t rows = 0;
+    for (std::size_t at = rtf.find("\\row\n"); at != std::string::npos; at = rtf.find("\\row\n", at + 1))
+        ++rows;
+    EXPECT_GT(rows, 1100u);
+    EXPECT_LT(definitions, rows / 5) << definitions << " definitions of " << rows << " rows";
+    // Each row's texts fall in the cells its definition, written or shared, gives them.
+    EXPECT_GT(writtenCells(rtf).size(), 1100u * 10);
 }
 
 TEST_F(RtfExportTest, AFileThatCannotBeWrittenLeavesNothing)

@@ -254,6 +254,18 @@ private slots:
         QVERIFY(std::none_of(listed.begin(), listed.end(), [](long long code) { return code < 100; }));
         QCOMPARE(cell(window, 4, RowsModel::OZN_DOX), QStringLiteral("102"));
 
+        // The code being typed stands beside the ellipsis button, not under it.
+        grid->edit(model->index(4, RowsModel::OZN_DOX));
+        QLineEdit* editor = grid->cellEditor();
+        QVERIFY(editor != nullptr);
+        QVERIFY(grid->lookUpButton()->isVisible());
+        QVERIFY2(editor->geometry().right() < grid->lookUpButton()->geometry().left(),
+                 qPrintable(QStringLiteral("editor ends at %1, button starts at %2")
+                                .arg(editor->geometry().right())
+                                .arg(grid->lookUpButton()->geometry().left())));
+        QVERIFY(editor->width() >= editor->fontMetrics().horizontalAdvance(QStringLiteral("102")));
+        grid->finishEditing();
+
         // Benefit signs: 3 goes with income sign 101, no warning.
         grid->setCurrentIndex(model->index(0, RowsModel::OZN_PILG));
         test::onModal<ListWindow>([&](ListWindow* list) {

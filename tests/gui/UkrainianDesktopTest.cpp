@@ -159,6 +159,12 @@ private slots:
         QCOMPARE(name.data().toString(), QStringLiteral("DA2656001.4"));
         const QString date = model->index(0, 3, files->rootIndex()).data().toString();
         QVERIFY2(date.startsWith(QStringLiteral("28.12.2011")), qPrintable(date));
+        QCOMPARE(model->index(0, 1, files->rootIndex()).data().toString(), QLocale().toString(1) + " байт");
+        QCOMPARE(model->index(0, 2, files->rootIndex()).data().toString(), QStringLiteral("Файл 4"));
+        const QLocale ukrainian(QLocale::Ukrainian, QLocale::Ukraine);
+        QCOMPARE(FileDialogs::sizeText(626, ukrainian), QStringLiteral("626 байт"));
+        QCOMPARE(FileDialogs::sizeText(6103, ukrainian), QStringLiteral("5,96 КБ"));
+        QCOMPARE(FileDialogs::sizeText(3 * 1024 * 1024 / 2, ukrainian), QStringLiteral("1,50 МБ"));
         QCOMPARE(FileDialogs::dateFormat(QLocale(QLocale::Ukrainian, QLocale::Ukraine)),
                  QStringLiteral("dd.MM.yyyy HH:mm"));
     }

@@ -29,7 +29,7 @@ step "install"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get install -y -qq "$deb" >/dev/null
 files=$(dpkg-query -L zvit1df)
-for f in /usr/bin/zvit1df /usr/bin/zvit1df-cli /usr/share/zvit1df/DB/Card.dbf \
+for f in /usr/bin/zvit1df /usr/bin/zvit1df-cli /usr/libexec/zvit1df/zvit1df-pdf /usr/share/zvit1df/DB/Card.dbf \
     /usr/share/applications/ua.zvit1df.zvit1df.desktop /usr/share/metainfo/ua.zvit1df.zvit1df.metainfo.xml \
     /usr/share/icons/hicolor/scalable/apps/zvit1df.svg /usr/share/icons/hicolor/48x48/apps/zvit1df.png \
     /usr/share/man/man1/zvit1df.1.gz /usr/share/doc/zvit1df/changelog.gz /usr/share/man/man1/zvit1df-cli.1.gz \
@@ -79,6 +79,10 @@ as_user mkdir "$home/out"
 exported=$(as_user zvit1df-cli doc export "$docid" --to "$home/out")
 [ -f "$exported" ] || fail "doc export printed '$exported', no such file"
 as_user zvit1df-cli doc rows "$docid" | grep -q 1234567890 || fail "the row did not come back"
+# The command line carries no Qt; its PDF is drawn by the program in libexec.
+! ldd /usr/bin/zvit1df-cli | grep -q libQt6 || fail "zvit1df-cli loads Qt"
+pdf=$(as_user zvit1df-cli doc print "$docid" --pdf "$home/out/form.pdf")
+[ "$pdf" = "$home/out/form.pdf" ] && head -c5 "$pdf" | grep -q '%PDF-' || fail "doc print printed '$pdf', no PDF"
 
 # A file of the user's data is never overwritten by a later start; a missing template comes back.
 printf 'mine\n' | as_user tee "$data/1DF_1.htm" >/dev/null

@@ -105,10 +105,15 @@ void border(std::string& out, const char* side, int width)
         out += std::string("\\clbrdr") + side + "\\brdrs\\brdrw" + std::to_string(std::clamp(width, 1, 75));
 }
 
-void writeBand(std::string& out, const DrawnBand& band, const PageDrawing& page, RtfScale scale)
+// `lastRow` is the definition of the table row written just before, empty when something
+// else came between: a row like it is written without its definition again, as word
+// processors keep a row's cells for the rows that follow until a new definition. A line of
+// the document's table is thus its texts alone, not some thirty cells' borders each time.
+void writeBand(std::string& out, const DrawnBand& band, const PageDrawing& page, RtfScale scale, std::string& lastRow)
 {
     auto sx = [&](double mm) { return rtf::twips((mm - page.left) * scale.horizontal); };
-    auto sy = [&](double mm) { return rtf::twips(mm * scale.vertical); };
+    // Heights from the band's own top, so that bands alike have rows alike wherever they stand.
+    auto sy = [&](double mm) { return rtf::twips((mm - band.top) * scale.vertical); };
     const int top = sy(band.top);
     const int bottom = sy(band.top + band.height);
     if (bottom - top < 1)
@@ -236,39 +241,44 @@ void writeBand(std::string& out, const DrawnBand& band, const PageDrawing& page,
             c = cell.to;
         }
 
-        out += "\\trowd\\trgaph0\\trleft" + std::to_string(xs.at(0)) + "\\trrh-" +
-               std::to_string(y1 - y0 + extra[static_cast<std::size_t>(r)]) +
-               "\\trpaddl15\\trpaddr15\\trpaddfl3\\trpaddfr3\n";
+        std::string definition = "\\trowd\\trgaph0\\trleft" + std::to_string(xs.at(0)) + "\\trrh-" +
+                                 std::to_string(y1 - y0 + extra[static_cast<std::size_t>(r)]) +
+                                 "\\trpaddl15\\trpaddr15\\trpaddfl3\\trpaddfr3\n";
         for (std::size_t i = 0; i < cells.size(); ++i) {
             const Cell& cell = cells[i];
             if (cell.first)
-                out += "\\clvmgf";
+                definition += "\\clvmgf";
             if (cell.continued)
-                out += "\\clvmrg";
-            if (cell.text >= 0) {
-                const VAlign v = band.texts[static_cast<std::size_t>(cell.text)].valign;
-                out += v == VAlign::Top ? "\\clvertalt" : v == VAlign::Bottom ? "\\clvertalb" : "\\clvertalc";
-            }
+                definition += "\\clvmrg";
+            // An empty cell is centred too, so that a line whose date is empty is defined as
+            // the line above it with one.
+            const VAlign v = cell.text >= 0 ? band.texts[static_cast<std::size_t>(cell.text)].valign : VAlign::Middle;
+            definition += v == VAlign::Top ? "\\clvertalt" : v == VAlign::Bottom ? "\\clvertalb" : "\\clvertalc";
             bool drawnAbove = r > 0 && cell.top > 0;
             for (const Cell& a : above) {
                 if (a.to > xs.at(cell.from) && a.from < xs.at(cell.to) && a.bottom == 0)
                     drawnAbove = false;
             }
             if (!drawnAbove)
-                border(out, "t", cell.top);
+                border(definition, "t", cell.top);
             if (i == 0 || cells[i - 1].right == 0)
-                border(out, "l", cell.left);
-            border(out, "b", cell.bottom);
-            border(out, "r", cell.right);
-            out += "\\cellx" + std::to_string(xs.at(cell.to)) + "\n";
+                border(definition, "l", cell.left);
+            border(definition, "b", cell.bottom);
+            border(definition, "r", cell.right);
+            definition += "\\cellx" + std::to_string(xs.at(cell.to)) + "\n";
         }
+        if (definition != lastRow) {
+            out += definition;
+            lastRow = std::move(definition);
+        }
+        // The row's paragraphs are table ones in the least size; a text sets its own in a group.
+        out += "\\pard\\intbl\\fs2\n";
         for (const Cell& cell : cells) {
             if (cell.text < 0 || cell.continued) {
-                out += "\\pard\\intbl{\\fs2}\\cell\n";
+                out += "\\cell\n";
                 continue;
             }
             const DrawnText& t = band.texts[static_cast<std::size_t>(cell.text)];
-            out += "\\pard\\intbl";
             out += t.align == HAlign::Center ? "\\qc" : t.align == HAlign::Right ? "\\qr" : "\\ql";
             out += "{\\fs" + std::to_string(std::max(
                                  2, static_cast<int>(std::lround(sizes[static_cast<std::size_t>(cell.text)] * 2))));
@@ -316,16 +326,19 @@ std::string documentStart(const PageDrawing& page, RtfScale scale)
 std::string pageBody(const PageDrawing& page, RtfScale scale, bool last)
 {
     std::string out;
+    std::string lastRow;
     for (std::size_t i = 0; i < page.bands.size(); ++i) {
         const DrawnBand& band = page.bands[i];
         if (i > 0) {
             // The footer sits at the bottom of the page: a paragraph of exact height fills the gap.
             const DrawnBand& before = page.bands[i - 1];
             const int gap = twips((band.top - before.top - before.height) * scale.vertical) - kFooterSlack;
-            if (gap > 20)
+            if (gap > 20) {
                 out += "\\pard\\plain\\sl-" + std::to_string(gap) + "\\slmult0\\fs2\\par\n";
+                lastRow.clear();
+            }
         }
-        writeBand(out, band, page, scale);
+        writeBand(out, band, page, scale, lastRow);
     }
     if (!last)
         out += "\\pard\\plain\\sl-20\\slmult0\\fs2\\page\\par\n";

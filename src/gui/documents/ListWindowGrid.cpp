@@ -121,10 +121,7 @@ void ListWindow::sizeToColumns()
     // About twenty rows under the title row.
     const int height = std::max(sizeHint().height(), 20 * m_grid->verticalHeader()->defaultSectionSize());
     QSize size = WindowFit::withCaption(this, QSize(std::max(width, minimumSizeHint().width()), height));
-    size = size.expandedTo(this->size());
-    if (const QScreen* s = screen())
-        size = size.boundedTo(s->availableGeometry().size());
-    resize(size);
+    resize(WindowFit::withinScreen(this, size.expandedTo(this->size())));
 }
 
 void ListWindow::showEvent(QShowEvent* event)

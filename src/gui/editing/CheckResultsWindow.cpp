@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -160,10 +159,7 @@ void CheckResultsWindow::showEvent(QShowEvent* event)
     const int rows = m_list->sizeHintForRow(0) > 0 ? m_list->sizeHintForRow(0) : fontMetrics().height() + 4;
     QSize size(ColumnWidths(m_list).viewWidth(), m_list->header()->height() + 15 * rows + sizeHint().height() -
                                                      m_list->sizeHint().height());
-    size = WindowFit::withCaption(this, size.expandedTo(minimumSizeHint()));
-    if (const QScreen* s = screen())
-        size = size.boundedTo(s->availableGeometry().size());
-    resize(size);
+    resize(WindowFit::withCaption(this, size.expandedTo(minimumSizeHint())));
     WindowFit::centreOnScreen(this);
 }
 

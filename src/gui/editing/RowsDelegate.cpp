@@ -2,12 +2,14 @@
 
 #include "common/Prompter.h"
 #include "editing/RowReactions.h"
+#include "editing/RowsGrid.h"
 #include "editing/RowsModel.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QToolButton>
 #include <QValidator>
 
 #include <algorithm>
@@ -115,6 +117,32 @@ void RowsDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
         return;
     }
     model->setData(index, maskedText(column, shown, separatorOf(index)));
+}
+
+void RowsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem shown(option);
+    shown.rect = besideLookUpButton(option.rect);
+    QStyledItemDelegate::paint(painter, shown, index);
+}
+
+void RowsDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index) const
+{
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    editor->setGeometry(besideLookUpButton(editor->geometry()));
+}
+
+QRect RowsDelegate::besideLookUpButton(QRect cell) const
+{
+    const auto* grid = qobject_cast<const RowsGrid*>(parent());
+    const QToolButton* button = grid ? grid->lookUpButton() : nullptr;
+    if (button == nullptr || button->isHidden())
+        return cell;
+    const QRect place = button->geometry();
+    if (place.intersects(cell) && place.left() > cell.left())
+        cell.setRight(place.left() - 1);
+    return cell;
 }
 
 QString RowsDelegate::maskedText(int column, const QString& shown, QChar separator)

@@ -130,9 +130,16 @@ void RowsGrid::placeLookUpButton()
         return;
     }
     const int width = std::min(lookUpButtonWidth(), cell.width());
-    m_lookUpButton->setGeometry(cell.right() - width + 1, cell.top(), width, cell.height());
+    const QRect place(cell.right() - width + 1, cell.top(), width, cell.height());
+    const bool moved = m_lookUpButton->isHidden() || m_lookUpButton->geometry() != place;
+    m_lookUpButton->setGeometry(place);
     m_lookUpButton->show();
     m_lookUpButton->raise();
+    // The cell's text and editor stand beside the button (the delegate leaves it room).
+    if (moved) {
+        updateEditorGeometries();
+        viewport()->update();
+    }
 }
 
 bool RowsGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)

@@ -3,6 +3,7 @@
 #include "common/Prompter.h"
 #include "print/DesignBoxItem.h"
 #include "print/LayoutFile.h"
+#include "widgets/WindowFit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QToolBar>
@@ -48,20 +48,6 @@ QString shortText(const LayoutBox& box)
 
 }  // namespace
 
-namespace {
-
-// The size cut down where needed, so that the window with its frame fits the screen's free
-// area (the frame is not known before the window shows: room for a title bar and borders).
-QSize withinScreen(const QWidget* window, QSize size)
-{
-    const QScreen* screen = window->screen();
-    if (screen == nullptr)
-        return size;
-    const int frameHeight = 2 * window->fontMetrics().height() + 8;
-    return size.boundedTo(screen->availableGeometry().size() - QSize(8, frameHeight));
-}
-
-}  // namespace
 
 LayoutDesigner::LayoutDesigner(fs::path file, ReportLayout layout, std::vector<std::string> fields, Prompter& prompter,
                                QWidget* parent)
@@ -150,7 +136,7 @@ LayoutDesigner::LayoutDesigner(fs::path file, ReportLayout layout, std::vector<s
     layoutBox->addWidget(splitter);
 
     const double sheet = m_layout.page.width - m_layout.page.left - m_layout.page.right;
-    resize(withinScreen(this, QSize(static_cast<int>(sheet * kScale) + 420, 760)));
+    resize(WindowFit::withinScreen(this, QSize(static_cast<int>(sheet * kScale) + 420, 760)));
     rebuild();
     setWindowTitle(
         QStringLiteral("Редагування бланка - %1[*]").arg(QString::fromStdU16String(m_file.filename().u16string())));

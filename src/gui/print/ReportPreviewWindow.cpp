@@ -5,6 +5,7 @@
 #include "print/FormPrinting.h"
 #include "print/PageView.h"
 #include "render/FormPdf.h"
+#include "widgets/WindowFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,7 +57,7 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const FormPages> pages,
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect room = screen->availableGeometry();
-        resize(std::min(room.width(), m_view->sizeHint().width() + 60), room.height() * 9 / 10);
+        resize(WindowFit::withinScreen(this, QSize(m_view->sizeHint().width() + 60, room.height() * 9 / 10)));
     }
     updateState();
 }

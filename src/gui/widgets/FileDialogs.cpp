@@ -30,19 +30,21 @@ QString kindOf(const QFileInfo& file)
     return suffix.isEmpty() ? QStringLiteral("Файл") : QStringLiteral("Файл %1").arg(suffix.toUpper());
 }
 
-// The dialog's files with their kind in Ukrainian and the modification date in the
-// program's format.
+// The dialog's files with their size and kind in Ukrainian and the modification date in
+// the program's format.
 class FullYearDates final : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role == Qt::DisplayRole && (index.column() == kDateColumn || index.column() == kTypeColumn)) {
+        if (role == Qt::DisplayRole && index.column() >= kSizeColumn && index.column() <= kDateColumn) {
             if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
                 const QModelIndex source = mapToSource(index);
                 if (index.column() == kTypeColumn)
                     return kindOf(files->fileInfo(source));
+                if (index.column() == kSizeColumn)
+                    return files->isDir(source) ? QString() : FileDialogs::sizeText(files->size(source));
                 return QLocale().toString(files->lastModified(source), FileDialogs::dateFormat());
             }
         }
@@ -76,7 +78,7 @@ private:
         const ColumnWidths fit(list);
         QStringList sizes;
         for (double bytes : {1023.0, 1023.9 * 1024, 1023.9 * 1024 * 1024, 1023.9 * 1024 * 1024 * 1024})
-            sizes << locale.formattedDataSize(static_cast<qint64>(bytes));
+            sizes << FileDialogs::sizeText(static_cast<qint64>(bytes), locale);
         const QString title[] = {QString(), dialog->proxyModel()->headerData(kSizeColumn, Qt::Horizontal).toString(),
                                  dialog->proxyModel()->headerData(kTypeColumn, Qt::Horizontal).toString(),
                                  dialog->proxyModel()->headerData(kDateColumn, Qt::Horizontal).toString()};
@@ -115,6 +117,20 @@ QString FileDialogs::dateFormat(const QLocale& locale)
     static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
     format.replace(twoDigitYear, QStringLiteral("yyyy"));
     return format;
+}
+
+QString FileDialogs::sizeText(qint64 bytes, const QLocale& locale)
+{
+    if (bytes < 1024)
+        return QStringLiteral("%1 байт").arg(locale.toString(bytes));
+    static const char* const units[] = {"КБ", "МБ", "ГБ", "ТБ"};
+    double size = static_cast<double>(bytes) / 1024;
+    std::size_t unit = 0;
+    while (size >= 1024 && unit + 1 < std::size(units)) {
+        size /= 1024;
+        ++unit;
+    }
+    return QStringLiteral("%1 %2").arg(locale.toString(size, 'f', 2), QString::fromUtf8(units[unit]));
 }
 
 QFileDialog* FileDialogs::make(QWidget* parent, const QString& caption, const QString& folder)

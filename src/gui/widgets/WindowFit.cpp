@@ -20,7 +20,16 @@ int WindowFit::captionWidth(const QString& caption)
 
 QSize WindowFit::withCaption(const QWidget* window, QSize size)
 {
-    return size.expandedTo(QSize(captionWidth(window->windowTitle()), 0));
+    return withinScreen(window, size.expandedTo(QSize(captionWidth(window->windowTitle()), 0)));
+}
+
+QSize WindowFit::withinScreen(const QWidget* window, QSize size)
+{
+    const QScreen* screen = window->screen();
+    if (screen == nullptr)
+        return size;
+    const int frameHeight = 2 * window->fontMetrics().height() + 8;
+    return size.boundedTo(screen->availableGeometry().size() - QSize(8, frameHeight));
 }
 
 void WindowFit::centreOnScreen(QWidget* window)
