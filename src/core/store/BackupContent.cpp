@@ -140,7 +140,7 @@ std::string backupFileName(const std::string& orgCode, const DateTime& made)
             code += c;
     }
     if (code.empty())
-        code = "0";
+        code.push_back('0');
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", made.date.year % 10000, made.date.month % 100,
                   made.date.day % 100, made.hour % 100, made.minute % 100, made.second % 100);

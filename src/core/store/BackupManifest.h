@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ProgramVersion.h"
 #include "common/DateTime.h"
 #include "common/Result.h"
 
@@ -50,7 +51,5 @@ struct BackupManifest {
     std::string periodsText() const;
 };
 
-// The program's version as backups record it.
-inline constexpr std::string_view kProgramVersion = "2.08.000";
 
 }  // namespace zvit

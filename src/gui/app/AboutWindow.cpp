@@ -1,5 +1,7 @@
 #include "app/AboutWindow.h"
 
+#include "app/ProgramVersion.h"
+
 #include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
@@ -47,7 +49,7 @@ AboutWindow::AboutWindow(const fs::path& picture, QWidget* parent)
     }
     const QSize size = m_image->size();
 
-    m_version = new QLabel(QStringLiteral("2.08.000"), this);
+    m_version = new QLabel(QString::fromUtf8(kProgramVersion.data(), static_cast<int>(kProgramVersion.size())), this);
     m_version->setObjectName(QStringLiteral("lblVer"));
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(13);

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "editing/GridSearch.h"
 
+#include "app/ProgramVersion.h"
 #include "app/QtPrompter.h"
 #include "app/QuitDialog.h"
 #include "app/SettingKeys.h"
@@ -28,8 +29,10 @@ namespace zvit {
 namespace {
 
 const char* const kProductTitle = "Звіт";
-const char* const kVersion = "2.08.000";
-const char* const kVendorLine = "Звіт 1ДФ, версія 2.08.000";
+
+QString programVersion() { return QString::fromUtf8(kProgramVersion.data(), static_cast<int>(kProgramVersion.size())); }
+
+QString vendorLine() { return QStringLiteral("Звіт 1ДФ, версія %1").arg(programVersion()); }
 
 }  // namespace
 
@@ -41,7 +44,7 @@ MainWindow::MainWindow(ProgramFolder folder, const Clock& clock, Prompter* promp
       m_reactions(std::make_unique<RowReactions>(m_rows, m_names)), m_recent(RecentFolders::userFile())
 {
     setObjectName("TVoktF_DocumentForm");
-    setWindowTitle(QStringLiteral("%1 1ДФ %2").arg(QString::fromUtf8(kProductTitle), QString::fromUtf8(kVersion)));
+    setWindowTitle(QStringLiteral("%1 1ДФ %2").arg(QString::fromUtf8(kProductTitle), programVersion()));
     setMinimumSize(412, 280);
     setWindowIcon(CommandIcons::program());
 
@@ -154,7 +157,7 @@ void MainWindow::buildStatusBar()
     // Room for what each panel shows; a longer text widens its panel.
     const QString widest[4] = {QStringLiteral("Підприємство: ") + QString(20, QChar(0x043E)),
                                QStringLiteral("Квартал: 4"), QStringLiteral("Рік: 2088"),
-                               QString::fromUtf8(kVendorLine)};
+                               vendorLine()};
     for (int i = 0; i < 4; ++i) {
         auto* panel = new QLabel(bar);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
@@ -164,7 +167,7 @@ void MainWindow::buildStatusBar()
         panel->setMinimumWidth(panel->fontMetrics().horizontalAdvance(widest[i]) + 2 * panel->frameWidth() + 8);
         if (i == 3) {
             panel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            panel->setText(QString::fromUtf8(kVendorLine));
+            panel->setText(vendorLine());
             bar->addPermanentWidget(panel);
         } else {
             bar->addWidget(panel);
