@@ -278,7 +278,11 @@ private slots:
         QTRY_COMPARE(m_grid->currentIndex(), model()->index(0, column));
         QLineEdit* editor = m_grid->cellEditor();
         QVERIFY(editor != nullptr);
-        QCOMPARE(editor->geometry(), m_grid->visualRect(m_grid->currentIndex()));
+        // The editor stands in the cell (beside the ellipsis button where the cell has one).
+        const QRect cellRect = m_grid->visualRect(m_grid->currentIndex());
+        QVERIFY(cellRect.contains(editor->geometry()));
+        QCOMPARE(editor->geometry().topLeft(), cellRect.topLeft());
+        QCOMPARE(editor->geometry().height(), cellRect.height());
         QCOMPARE(editor->displayText(), typed);
         QCOMPARE(editor->selectedText(), editor->displayText());
         // Typing replaces the selection; the corrected value is stored and the grid moves on.
