@@ -19,8 +19,13 @@ failed=""
 for t in $targets; do
     corpus=$build/corpus/$t
     artifacts=$build/artifacts/$t
-    # The targets' scratch files live here and go with the run, whatever way it ends.
-    scratch=$build/tmp/$t
+    # The targets' scratch files live here and go with the run, whatever way it ends: in
+    # memory when the machine has /dev/shm (the targets write and flush files at every input).
+    if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+        scratch=/dev/shm/zvit-fuzz-$$-$t
+    else
+        scratch=$build/tmp/$t
+    fi
     log=$build/logs/$t.log
     mkdir -p "$corpus" "$artifacts" "$scratch"
     echo "== $t: $seconds s"
