@@ -331,7 +331,20 @@ def backup(files, listed=None):
     return zip_of([('zvit1df-manifest.txt', manifest(files if listed is None else listed))] + entries)
 
 
+def recipe(files, listed=None):
+    """The target's own form of a backup, which it zips itself: the manifest, then each file
+    as its path, a line break and its bytes."""
+    parts = [manifest(files if listed is None else listed)]
+    parts += [path.encode('utf-8') + b'\n' + data for path, data in files]
+    return PART.join(parts)
+
+
 BACKUP_CHECK = {
+    'whole.recipe': recipe(BACKUP_FILES),
+    'tables-only.recipe': recipe(BACKUP_FILES[:2]),
+    'unlisted-file.recipe': recipe(BACKUP_FILES[:3], listed=BACKUP_FILES[:2]),
+    'outside-data.recipe': recipe(BACKUP_FILES[:2] + [('DB/../Card.dbf', CARD_TABLE)]),
+
     'whole.zip': backup(BACKUP_FILES),
     'tables-only.zip': backup(BACKUP_FILES[:2]),
     'missing-file.zip': backup(BACKUP_FILES[:1], listed=BACKUP_FILES[:2]),

@@ -209,12 +209,12 @@ TEST(LayoutFile, MeasuresAreReadInTheHundredthsTheyAreWrittenIn)
     EXPECT_EQ(box.fontSize, 7.13);
 }
 
-// Layouts the fuzzer found the parser taking that the designer could not write back as
-// they were read (tests/core/fuzz-inputs/layout): each reads, is written, reads again and is
-// written the same.
-TEST(LayoutFile, FuzzedLayoutsReadBackAsWritten)
+// Layouts the parser took that the designer could not write back as they were read (the
+// files of tests/core/damaged-inputs/layout, kept in the layout fuzz target's corpus too):
+// each reads, is written, reads again and is written the same.
+TEST(LayoutFile, DamagedLayoutsReadBackAsWritten)
 {
-    const fs::path folder = fs::path(ZVIT_SOURCE_DIR) / "tests" / "core" / "fuzz-inputs" / "layout";
+    const fs::path folder = fs::path(ZVIT_SOURCE_DIR) / "tests" / "core" / "damaged-inputs" / "layout";
     int inputs = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
         SCOPED_TRACE(entry.path().filename().string());
