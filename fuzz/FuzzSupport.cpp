@@ -89,8 +89,17 @@ bool copyShipped(const std::string& name, const fs::path& into, const std::strin
 {
     const fs::path& from = shippedTable(name);
     std::error_code ec;
-    fs::copy_file(from, into / (as.empty() ? from.filename().string() : as), fs::copy_options::overwrite_existing,
-                  ec);
+    const fs::path to = into / (as.empty() ? from.filename().string() : as);
+    // libFuzzer's timer signal can cut the copy's system call short: that is no failure.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        ec.clear();
+        fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+        if (ec != std::errc::interrupted)
+            break;
+    }
+    if (ec)
+        std::fprintf(stderr, "cannot copy %s to %s: %s (the source %s)\n", from.c_str(), to.c_str(),
+                     ec.message().c_str(), fs::exists(from) ? "is there" : "is gone");
     return !ec;
 }
 
