@@ -103,13 +103,21 @@ icons:
 	for s in $(ICON_SIZES); do mkdir -p data/linux/icons/$${s}x$${s}; \
 		rsvg-convert -w $$s -h $$s data/linux/zvit1df.svg -o data/linux/icons/$${s}x$${s}/zvit1df.png; done
 
-# The table reader under libFuzzer (clang); FUZZ_SECONDS of fuzzing.
-FUZZ_SECONDS ?= 300
+# Every reader of outside bytes under libFuzzer (clang), one target after another for
+# FUZZ_SECONDS each (fuzz/run_all.sh; docs/fuzzing.md). clang is installed when missing, and
+# the libFuzzer runtime of the clang there is (libclang-rt-<version>-dev).
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
 fuzz: deps
-	@command -v clang++ >/dev/null || { $(SUDO) apt-get install -y -qq clang libclang-rt-14-dev; }
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DZVIT_FUZZ=ON -DZVIT_BUILD_GUI=OFF -DZVIT_BUILD_TESTS=OFF -DZVIT_BUILD_BENCH=OFF
-	cmake --build build-fuzz -j $(JOBS)
-	mkdir -p build-fuzz/corpus && build-fuzz/fuzz/dbf_reader_fuzz build-fuzz/corpus fuzz/corpus -max_total_time=$(FUZZ_SECONDS)
+	@command -v clang++ >/dev/null || { $(SUDO) apt-get update -qq && \
+		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends clang; }
+	@v=$$(clang --version | sed -n '1s/.*version \([0-9]*\).*/\1/p'); \
+	[ -f "$$(clang -print-runtime-dir)/libclang_rt.fuzzer-x86_64.a" ] || \
+		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends libclang-rt-$$v-dev
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DZVIT_FUZZ=ON -DZVIT_BUILD_GUI=OFF -DZVIT_BUILD_TESTS=OFF \
+		-DZVIT_BUILD_BENCH=OFF $(CMAKE_LAUNCHER)
+	cmake --build build-fuzz -j $(JOBS) --target zvit_fuzz
+	fuzz/run_all.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # The core and command-line tests under the address and undefined-behaviour sanitizers.
 # The first report stops the program that made it, and every report is also written to

@@ -17,10 +17,14 @@
 #include "support/FileBytes.h"
 #include "support/TempDir.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <zip.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace zvit {
@@ -392,6 +396,47 @@ TEST_P(DamagedBackup, IsRefusedAndNothingChanges)
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedBackup, ::testing::ValuesIn(kDamage),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Checks the backup in a process whose address space may grow by 1 GB only, where asking
+// for more fails, and ends it with 0 when the check refused the backup as cut short.
+[[noreturn]] void checkWithAGigabyteMore(const fs::path& backup)
+{
+    long pages = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm || std::fscanf(statm, "%ld", &pages) != 1)
+        std::_Exit(2);
+    std::fclose(statm);
+    const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+    const rlimit limit{now + (rlim_t{1} << 30), now + (rlim_t{1} << 30)};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0)
+        std::_Exit(3);
+    const FixedClock clock{DateTime{Date{2011, 10, 14}, 10, 0, 0}};
+    const auto checked = BackupReader::check(backup, clock);
+    const bool refused = !checked && checked.error().code == ErrorCode::Damaged &&
+                         checked.error().message.find("DB/Card.dbf коротший") != std::string::npos;
+    std::_Exit(refused ? 0 : 1);
+}
+
+// A backup whose directory and manifest claim a file of nearly 4 GB that holds 1 KB
+// (tests/core/damaged-inputs/backup; the backup check's fuzz target reports it as running
+// out of memory): refused as damaged without asking the memory for what it claims.
+// AddressSanitizer's shadow memory does not live under an address space limit, so its
+// builds pass over the test.
+TEST(BackupCheck, ASizeClaimedBeyondTheDataIsRefusedWithoutAllocatingIt)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address space limit does not hold AddressSanitizer's shadow memory";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address space limit does not hold AddressSanitizer's shadow memory";
+#endif
+#endif
+    test::TempDir dir;
+    const fs::path backup = dir / "zvit1df-12345678-20111014-100000.zip";
+    writeFile(backup, readFile(fs::path(ZVIT_SOURCE_DIR) / "tests" / "core" / "damaged-inputs" / "backup" /
+                               "size-beyond-its-data.zip"));
+    EXPECT_EXIT(checkWithAGigabyteMore(backup), ::testing::ExitedWithCode(0), "");
+}
 
 // --- another organisation --------------------------------------------------------------------
 

@@ -163,6 +163,73 @@ TEST(LayoutFile, SizesAndPositionsBeyondTheirBoundsAreRefused)
     }
 }
 
+// The file keeps measures in hundredths: a layout is read as the designer will write it,
+// so what it writes reads back, and reads back the same.
+struct HundredthsCase {
+    std::string lines;  // after "layout 1"
+    std::string says;   // the refusal, or empty when the layout is taken
+};
+
+TEST(LayoutFile, MeasuresAreReadInTheHundredthsTheyAreWrittenIn)
+{
+    const std::vector<HundredthsCase> cases = {
+        {"page width=210 height=297\nband row height=0.001\n", "висота height"},
+        {"page width=210 height=297\nband row height=0.004\n", "висота height"},
+        {"page width=10 height=20 left=4.996 right=5 top=1 bottom=1\nband row height=1\n", "поля не залишають місця"},
+        {"page width=210 height=297\nband row height=0.005\ntext x=1.234 y=0.001 w=9.999 h=-0.001 size=1.004 \"a\"\n",
+         ""},
+        {"page width=210 height=297 size=0.996\nband row height=5\nline w=-0.004 h=3 width=0.125\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        auto layout = layout_file::parse("layout 1\n" + c.lines);
+        if (!c.says.empty()) {
+            ASSERT_FALSE(layout.ok());
+            EXPECT_NE(layout.error().message.find(c.says), std::string::npos) << layout.error().message;
+            continue;
+        }
+        ASSERT_TRUE(layout.ok()) << layout.error().message;
+        const std::string written = layout_file::format(*layout);
+        auto again = layout_file::parse(written);
+        ASSERT_TRUE(again.ok()) << again.error().message;
+        EXPECT_EQ(again->page, layout->page);
+        ASSERT_EQ(again->bands.size(), layout->bands.size());
+        for (std::size_t i = 0; i < layout->bands.size(); ++i) {
+            EXPECT_EQ(again->bands[i].height, layout->bands[i].height);
+            EXPECT_EQ(again->bands[i].boxes, layout->bands[i].boxes);
+        }
+        EXPECT_EQ(layout_file::format(*again), written);
+    }
+    auto layout = layout_file::parse("layout 1\nband row height=5\ntext x=1.234 y=0.005 w=9.999 size=7.126 \"a\"\n");
+    ASSERT_TRUE(layout.ok());
+    const LayoutBox& box = layout->bands[0].boxes[0];
+    EXPECT_EQ(box.x, 1.23);
+    EXPECT_EQ(box.y, 0.01);
+    EXPECT_EQ(box.w, 10);
+    EXPECT_EQ(box.fontSize, 7.13);
+}
+
+// Layouts the parser took that the designer could not write back as they were read (the
+// files of tests/core/damaged-inputs/layout, kept in the layout fuzz target's corpus too):
+// each reads, is written, reads again and is written the same.
+TEST(LayoutFile, DamagedLayoutsReadBackAsWritten)
+{
+    const fs::path folder = fs::path(ZVIT_SOURCE_DIR) / "tests" / "core" / "damaged-inputs" / "layout";
+    int inputs = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        ++inputs;
+        auto layout = layout_file::parse(readFile(entry.path()));
+        if (!layout.ok())
+            continue;
+        const std::string written = layout_file::format(*layout);
+        auto again = layout_file::parse(written);
+        ASSERT_TRUE(again.ok()) << again.error().message << "\n" << written;
+        EXPECT_EQ(layout_file::format(*again), written);
+    }
+    EXPECT_GT(inputs, 0);
+}
+
 TEST(LayoutFile, AMissingFileSaysSoInTheFormsWords)
 {
     test::TempDir dir;

@@ -117,6 +117,9 @@ double number(const Token& t, double least, double most)
     const auto [ptr, ec] = std::from_chars(begin, end, value);
     if (ec != std::errc() || ptr != end || t.value.empty() || !std::isfinite(value))
         throw LineError("значення " + quoteWord(t.value) + " параметра " + t.key + " не є числом");
+    // The file keeps hundredths, so the layout holds what the designer will write back: a
+    // band of 0.001 mm would be written as 0 and never read again.
+    value = std::round(value * 100) / 100;
     if (value < least)
         throw LineError("значення " + t.key + "=" + t.value + " замале");
     if (value > most)
@@ -387,7 +390,8 @@ Result<ReportLayout> parse(std::string_view utf8, std::string_view label)
             std::string_view line = utf8.substr(start, end - start);
             start = end + 1;
             ++lineNumber;
-            if (!line.empty() && line.back() == '\r')
+            // Every carriage return at the end: a comment keeps none that its next writing would lose.
+            while (!line.empty() && line.back() == '\r')
                 line.remove_suffix(1);
             std::size_t first = line.find_first_not_of(" \t");
             if (first == std::string_view::npos) {

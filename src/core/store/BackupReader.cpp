@@ -3,6 +3,7 @@
 #include "store/BackupContent.h"
 #include "store/DbfTable.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -57,29 +58,31 @@ Result<ZipHandle> openBackup(const fs::path& backup)
     return ZipHandle(archive);
 }
 
-// An entry's bytes whole; the library checks its CRC as the last byte is read.
+// An entry's bytes whole; the library checks its CRC as the last byte is read. The bytes
+// grow as they come: a size that a damaged or hostile directory claims is never asked of
+// the memory before the data is there.
 Result<std::string> readEntry(zip_t* archive, zip_uint64_t index, std::uint64_t size, const fs::path& backup,
                               const std::string& name)
 {
+    constexpr std::uint64_t kPiece = 1 << 16;
+    constexpr std::uint64_t kMostReservedAhead = 1 << 26;
     EntryHandle file(zip_fopen_index(archive, index, 0));
     if (!file)
         return damaged(backup, "файл " + name + " не читається");
-    std::string bytes(size, '\0');
-    std::uint64_t done = 0;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(std::min(size, kMostReservedAhead)));
+    std::string piece(kPiece, '\0');
     for (;;) {
-        char probe;
-        char* into = done < size ? bytes.data() + done : &probe;
-        const zip_uint64_t want = done < size ? size - done : 1;
-        const zip_int64_t n = zip_fread(file.get(), into, want);
+        const zip_int64_t n = zip_fread(file.get(), piece.data(), piece.size());
         if (n < 0)
             return damaged(backup, "файл " + name + " не читається (" + zip_file_strerror(file.get()) + ")");
         if (n == 0)
             break;
-        if (done >= size)
+        if (static_cast<std::uint64_t>(n) > size - bytes.size())
             return damaged(backup, "файл " + name + " довший, ніж сказано в описі копії");
-        done += static_cast<std::uint64_t>(n);
+        bytes.append(piece.data(), static_cast<std::size_t>(n));
     }
-    if (done != size)
+    if (bytes.size() != size)
         return damaged(backup, "файл " + name + " коротший, ніж сказано в описі копії");
     return bytes;
 }
