@@ -140,6 +140,18 @@ protected:
         ASSERT_TRUE(reactions.postRow().ok());
     }
 
+    // Document 7 opened, given rows of these amounts and saved by another program: its
+    // own tables, its own rows file.
+    void saveInAnotherProgram(const std::vector<const char*>& amounts)
+    {
+        Database otherDb(clock);
+        DocumentSession other(otherDb, data(), settings, clock, prompter, Editing::Batch, '.');
+        ASSERT_TRUE(other.open(7).ok());
+        for (const char* amount : amounts)
+            typeRow(other, "3333333333", amount);
+        ASSERT_TRUE(other.save(true).ok());
+    }
+
     test::TempDir root;
     FixedClock clock{DateTime{Date{2011, 4, 14}, 9, 0, 0}};
     Database db{clock};
@@ -275,15 +287,7 @@ TEST_P(DocumentSessionTest, AnotherProgramsSaveInBetweenIsAskedAboutAndCanBeTake
     auto here = makeSession(GetParam());
     ASSERT_TRUE(here->open(7).ok());
     typeRow(*here, "2222222222", "1");
-    {
-        // Another program: its own tables, its own rows file.
-        Database otherDb(clock);
-        DocumentSession other(otherDb, data(), settings, clock, prompter, Editing::Batch, '.');
-        ASSERT_TRUE(other.open(7).ok());
-        typeRow(other, "3333333333", "2");
-        typeRow(other, "4444444444", "3");
-        ASSERT_TRUE(other.save(true).ok());
-    }
+    saveInAnotherProgram({"2", "3"});
     ASSERT_EQ(storedRowCount(), 5);
 
     prompter.answers = {Button::No};
@@ -311,13 +315,7 @@ TEST_P(DocumentSessionTest, AnotherProgramsSaveIsReplacedWhenTheUserSaysSo)
     auto here = makeSession(GetParam());
     ASSERT_TRUE(here->open(7).ok());
     typeRow(*here, "2222222222", "1");
-    {
-        Database otherDb(clock);
-        DocumentSession other(otherDb, data(), settings, clock, prompter, Editing::Batch, '.');
-        ASSERT_TRUE(other.open(7).ok());
-        typeRow(other, "3333333333", "2");
-        ASSERT_TRUE(other.save(true).ok());
-    }
+    saveInAnotherProgram({"2"});
     prompter.answers = {Button::Yes};
     ASSERT_TRUE(here->save(true).ok());
     EXPECT_EQ(prompter.asked.size(), 1u);

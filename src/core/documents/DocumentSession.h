@@ -67,7 +67,7 @@ public:
     // Opens a document of the registry. The registry record's totals and row count are
     // mended when they are not the rows' (looked at only, when reading). A document not in
     // the registry, a rows file missing from the archive or held by another copy of the
-    // program comes back as the error, the session as it was before.
+    // program comes back as the error before the rows open until then are let go.
     Status open(int docId, Use use = Use::Change);
     // Saves what was changed: the header values as they stand, the rows, the registry
     // record from the rows (their totals and count). Every value is checked before anything
