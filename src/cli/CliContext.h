@@ -3,6 +3,7 @@
 #include "ConsolePrompter.h"
 #include "app/Settings.h"
 #include "common/Clock.h"
+#include "documents/DocumentSession.h"
 #include "store/Database.h"
 #include "store/ProgramFolder.h"
 
@@ -26,6 +27,13 @@ struct CliContext {
     CliContext(ProgramFolder f, const Clock& c, Prompter& p, std::ostream& o, std::ostream& e)
         : folder(std::move(f)), clock(c), database(c), settings(folder.settingsFile()), prompter(p), out(o), err(e)
     {
+    }
+
+    // The document a command opens: a rows file of its own, amounts typed with a point.
+    DocumentSession documentSession()
+    {
+        return DocumentSession(database, folder.dataFolder(), settings, clock, prompter,
+                               DocumentSession::Editing::Batch, '.');
     }
 
     // Prints the error to standard error and gives the failing exit code.

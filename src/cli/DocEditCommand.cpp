@@ -5,7 +5,7 @@
 #include "CliCommands.h"
 
 #include "FieldArgs.h"
-#include "OpenedDocument.h"
+#include "documents/DocumentSession.h"
 #include "editing/ColumnSort.h"
 #include "editing/DocumentCheck.h"
 #include "editing/RowConditions.h"
@@ -23,7 +23,7 @@ const char* const kUsage = "usage: doc check DOCID | doc fill DOCID ROWS FIELD=V
                            "doc delete-rows DOCID ROWS [--yes] | doc sort DOCID FIELD [--desc] | "
                            "doc select DOCID CONDITION ...";
 
-int check(CliContext& context, OpenedDocument& doc)
+int check(CliContext& context, DocumentSession& doc)
 {
     auto pairs = doc.benefitPairs();
     if (!pairs)
@@ -37,7 +37,7 @@ int check(CliContext& context, OpenedDocument& doc)
     return 0;
 }
 
-int fill(CliContext& context, OpenedDocument& doc, const CliArgs& args)
+int fill(CliContext& context, DocumentSession& doc, const CliArgs& args)
 {
     auto positions = parseRowList(args[2], doc.rows().recordCount());
     if (!positions)
@@ -54,12 +54,12 @@ int fill(CliContext& context, OpenedDocument& doc, const CliArgs& args)
     // Not saved after a failure: the archive keeps the document as it was.
     if (!filled)
         return context.fail(filled.error().message);
-    if (auto s = doc.save(); !s)
+    if (auto s = doc.save(true); !s)
         return context.fail(s.error().message);
     return 0;
 }
 
-int deleteRowsCommand(CliContext& context, OpenedDocument& doc, const std::string& rowsText)
+int deleteRowsCommand(CliContext& context, DocumentSession& doc, const std::string& rowsText)
 {
     auto positions = parseRowList(rowsText, doc.rows().recordCount());
     if (!positions)
@@ -69,23 +69,23 @@ int deleteRowsCommand(CliContext& context, OpenedDocument& doc, const std::strin
         return context.fail(deleted.error().message);
     if (*deleted == 0)
         return context.fail("рядки не вилучено");
-    if (auto s = doc.save(); !s)
+    if (auto s = doc.save(true); !s)
         return context.fail(s.error().message);
     return 0;
 }
 
-int sort(CliContext& context, OpenedDocument& doc, const std::string& field, bool descending)
+int sort(CliContext& context, DocumentSession& doc, const std::string& field, bool descending)
 {
     if (auto s = sortRowsByColumn(doc.reactions(), field, descending, doc.names(), context.folder.dataFolder(),
                                   context.prompter);
         !s)
         return context.fail(s.error().message);
-    if (auto s = doc.save(); !s)
+    if (auto s = doc.save(true); !s)
         return context.fail(s.error().message);
     return 0;
 }
 
-int select(CliContext& context, OpenedDocument& doc, const CliArgs& args)
+int select(CliContext& context, DocumentSession& doc, const CliArgs& args)
 {
     RowConditions conditions;
     for (auto word = args.begin() + 2; word != args.end(); ++word) {
@@ -129,8 +129,8 @@ int runDocEdit(CliContext& context, const CliArgs& args)
         return context.fail(docId.error().message);
     // The check and the selection only read the rows.
     const bool reads = word == "check" || word == "select";
-    OpenedDocument doc(context);
-    if (auto s = doc.open(*docId, reads ? OpenedDocument::Use::Read : OpenedDocument::Use::Change); !s)
+    DocumentSession doc = context.documentSession();
+    if (auto s = doc.open(*docId, reads ? DocumentSession::Use::Read : DocumentSession::Use::Change); !s)
         return context.fail(s.error().message);
     if (word == "check")
         return check(context, doc);

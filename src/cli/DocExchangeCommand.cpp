@@ -3,7 +3,7 @@
 #include "CliCommands.h"
 
 #include "FieldArgs.h"
-#include "OpenedDocument.h"
+#include "documents/DocumentSession.h"
 #include "documents/OrganisationSnapshot.h"
 #include "exchange/ReportingPackage.h"
 #include "exchange/TaxFile.h"
@@ -43,12 +43,12 @@ int exportDocument(CliContext& context, const CliArgs& args)
     const auto target = documentAndFolder(args);
     if (!target)
         return context.fail(target.error().message);
-    OpenedDocument doc(context);
-    if (auto s = doc.open(target->docId, OpenedDocument::Use::Read); !s)
+    DocumentSession doc = context.documentSession();
+    if (auto s = doc.open(target->docId, DocumentSession::Use::Read); !s)
         return context.fail(s.error().message);
     DbfCursor inspections;
     TaxInspTexts texts(context.database, context.folder.dataFolder(), inspections);
-    const auto inspection = organisationInspectionNumber(doc.org(), texts);
+    const auto inspection = organisationInspectionNumber(doc.organisation(), texts);
     if (!inspection)
         return context.fail(inspection.error().message);
     if (*inspection == 0)
@@ -61,13 +61,14 @@ int exportDocument(CliContext& context, const CliArgs& args)
     request.templateFile = context.folder.exportTemplate();
     request.folder = fs::absolute(target->folder);
     request.docId = doc.docId();
-    request.quarter = static_cast<int>(doc.card().integer("PERIOD"));
-    request.year = static_cast<int>(doc.card().integer("CARDYEAR"));
+    request.quarter = static_cast<int>(doc.registry().integer("PERIOD"));
+    request.year = static_cast<int>(doc.registry().integer("CARDYEAR"));
     request.portion = *portion;
     request.inspection = *inspection;
     request.reportType = doc.reactions().context().reportType;
     request.footerSumsActive = doc.reactions().autoCalc();
-    const auto file = exportTaxFile(context.database, doc.rows(), doc.card(), doc.org(), request, context.prompter);
+    const auto file =
+        exportTaxFile(context.database, doc.rows(), doc.registry(), doc.organisation(), request, context.prompter);
     if (!file)
         return context.fail(file.error().message);
     context.out << file->string() << "\n";
@@ -80,11 +81,11 @@ int writeDocumentPackage(CliContext& context, const CliArgs& args)
     const auto target = documentAndFolder(args);
     if (!target)
         return context.fail(target.error().message);
-    OpenedDocument doc(context);
-    if (auto s = doc.open(target->docId, OpenedDocument::Use::Read); !s)
+    DocumentSession doc = context.documentSession();
+    if (auto s = doc.open(target->docId, DocumentSession::Use::Read); !s)
         return context.fail(s.error().message);
     const PackageRequest request{target->docId, fs::absolute(target->folder), context.clock.now().date};
-    const auto file = writePackage(doc.org(), doc.card(), doc.rows(), request, context.prompter);
+    const auto file = writePackage(doc.organisation(), doc.registry(), doc.rows(), request, context.prompter);
     if (!file)
         return context.fail(file.error().message);
     context.out << file->string() << "\n";

@@ -4,7 +4,7 @@
 #include "CliCommands.h"
 
 #include "FieldArgs.h"
-#include "OpenedDocument.h"
+#include "documents/DocumentSession.h"
 #include "print/PrintPreparation.h"
 #include "pdf/PdfOutput.h"
 #include "print/RtfExport.h"
@@ -65,8 +65,8 @@ int runDocPrint(CliContext& context, const CliArgs& args)
         return context.fail(problem.empty() ? kUsage : problem);
     const bool pdf = args[0] == "print";
 
-    OpenedDocument doc(context);
-    if (auto s = doc.open(parsed->docId, OpenedDocument::Use::Read); !s)
+    DocumentSession doc = context.documentSession();
+    if (auto s = doc.open(parsed->docId, DocumentSession::Use::Read); !s)
         return context.fail(s.error().message);
     PrintPreparationRequest request;
     request.docId = parsed->docId;
@@ -78,13 +78,13 @@ int runDocPrint(CliContext& context, const CliArgs& args)
     if (!layout)
         return 1;
     if (parsed->date) {
-        if (auto s = storeSubmissionDate(doc.card(), parsed->docId, *parsed->date); !s)
+        if (auto s = storeSubmissionDate(doc.registry(), parsed->docId, *parsed->date); !s)
             return context.fail(s.error().message);
     }
     const auto fields =
         printFieldsContext(context.settings, doc.header().reportType.value_or(ReportType::Regular), '.');
     // Nothing changes the rows from here on: the pages read the rows' table instead of a copy.
-    auto pages = prepareFormPages(std::move(*layout), doc.card(), parsed->docId, printRows, fields,
+    auto pages = prepareFormPages(std::move(*layout), doc.registry(), parsed->docId, printRows, fields,
                                   RowsPrintSource::Rows::Shared);
     if (!pages)
         return context.fail(pages.error().message);

@@ -3,9 +3,7 @@
 #include "CliCommands.h"
 
 #include "FieldArgs.h"
-#include "OpenedDocument.h"
-#include "documents/HeaderRefresh.h"
-#include "org/TaxInspTexts.h"
+#include "documents/DocumentSession.h"
 #include "store/TableCsv.h"
 
 #include <map>
@@ -14,14 +12,14 @@ namespace zvit {
 
 namespace {
 
-int printRows(CliContext& context, OpenedDocument& doc)
+int printRows(CliContext& context, DocumentSession& doc)
 {
     writeTableCsv(doc.rows(), context.out);
     return 0;
 }
 
 // A new row (position < 0) or the row at a position, field by field in the order given.
-int writeRow(CliContext& context, OpenedDocument& doc, int position, const CliArgs& words)
+int writeRow(CliContext& context, DocumentSession& doc, int position, const CliArgs& words)
 {
     auto args = parseFieldArgs(words);
     if (!args)
@@ -49,14 +47,15 @@ int writeRow(CliContext& context, OpenedDocument& doc, int position, const CliAr
     }
     if (auto s = reactions.postRow(); !s)
         return context.fail(s.error().message);
-    if (auto s = doc.save(); !s)
+    const int count = doc.rows().recordCount();
+    if (auto s = doc.save(true); !s)
         return context.fail(s.error().message);
     if (position < 0)
-        context.out << doc.rows().recordCount() << "\n";
+        context.out << count << "\n";
     return 0;
 }
 
-int writeHeaderValues(CliContext& context, OpenedDocument& doc, const CliArgs& words)
+int writeHeaderValues(CliContext& context, DocumentSession& doc, const CliArgs& words)
 {
     auto args = parseFieldArgs(words);
     if (!args)
@@ -76,16 +75,9 @@ int writeHeaderValues(CliContext& context, OpenedDocument& doc, const CliArgs& w
         if (key == "TYPE") {
             if (arg.value != "0" && arg.value != "1" && arg.value != "2")
                 return context.fail("TYPE: 0, 1 або 2");
-            h.reportType = static_cast<ReportType>(arg.value[0] - '0');
-            doc.reactions().setReportType(*h.reportType);
-            if (*h.reportType == ReportType::Regular) {
-                // A regular report carries no correction marks.
-                doc.reactions().SuspendRowReactions(true);
-                const Status zeroed = doc.reactions().zeroMarks();
-                doc.reactions().SuspendRowReactions(false);
-                if (!zeroed)
-                    return context.fail(zeroed.error().message);
-            }
+            // A regular report carries no correction marks.
+            if (auto s = doc.changeReportType(static_cast<ReportType>(arg.value[0] - '0')); !s)
+                return context.fail(s.error().message);
             continue;
         }
         const auto box = boxes.find(key);
@@ -93,29 +85,16 @@ int writeHeaderValues(CliContext& context, OpenedDocument& doc, const CliArgs& w
             return context.fail("невідомий ключ заголовка " + arg.field);
         *box->second = arg.value;
     }
-    if (auto s = doc.save(); !s)
+    if (auto s = doc.save(true); !s)
         return context.fail(s.error().message);
     return 0;
 }
 
-int recalc(CliContext& context, OpenedDocument& doc)
+int recalc(CliContext& context, DocumentSession& doc)
 {
-    DbfCursor inspections;
-    TaxInspTexts texts(context.database, context.folder.dataFolder(), inspections);
-    auto people = refreshCardFromOrganisation(doc.card(), doc.org(), texts);
-    if (!people)
+    if (auto people = doc.refreshHeader(); !people)
         return context.fail(people.error().message);
-    HeaderValues& h = doc.header();
-    h.headTin = people->headTin;
-    h.headName = people->headName;
-    h.headPhone = people->headPhone;
-    h.accountantTin = people->accountantTin;
-    h.accountantName = people->accountantName;
-    h.accountantPhone = people->accountantPhone;
-    h.individualTin = people->individualTin;
-    h.individualName = people->individualName;
-    h.individualPhone = people->individualPhone;
-    if (auto s = doc.save(); !s)
+    if (auto s = doc.save(true); !s)
         return context.fail(s.error().message);
     return 0;
 }
@@ -146,9 +125,9 @@ int runDocRows(CliContext& context, const CliArgs& args)
             return context.fail(number.error().message);
         row = *number;
     }
-    OpenedDocument doc(context);
-    if (auto s = doc.open(static_cast<int>(*docId), word == "rows" ? OpenedDocument::Use::Read
-                                                                      : OpenedDocument::Use::Change);
+    DocumentSession doc = context.documentSession();
+    if (auto s = doc.open(static_cast<int>(*docId),
+                          word == "rows" ? DocumentSession::Use::Read : DocumentSession::Use::Change);
         !s)
         return context.fail(s.error().message);
     if (word == "rows")

@@ -17,14 +17,6 @@ AmountTotals recordTotals(const DbfCursor& card)
                         card.scaled(kTotalFields[2], AmountTotals::kScale), card.scaled(kTotalFields[3], AmountTotals::kScale)};
 }
 
-long long visibleRows(const DbfTable& rows)
-{
-    long long count = 0;
-    for (std::uint32_t recNo = 1; recNo <= rows.physicalCount(); ++recNo)
-        count += rows.isDeleted(recNo) ? 0 : 1;
-    return count;
-}
-
 // The record's totals are not the rows', or its row count (once a save wrote one) is not theirs.
 bool disagrees(const DbfCursor& card, const AmountTotals& totals, long long rowCount)
 {
@@ -39,12 +31,21 @@ bool disagrees(const DbfCursor& card, const AmountTotals& totals, long long rowC
 
 }  // namespace
 
+long long visibleRowCount(const DbfTable& rows)
+{
+    long long count = 0;
+    for (std::uint32_t recNo = 1; recNo <= rows.physicalCount(); ++recNo)
+        count += rows.isDeleted(recNo) ? 0 : 1;
+    return count;
+}
+
 Status saveDocument(DbfCursor& card, DbfCursor& rows, RowsFiles& files, const SaveRequest& request)
 {
     auto lock = FolderLock::exclusive(files.dataFolder());
     if (!lock)
         return lock.error();
     AmountTotals totals = request.totals;
+    HeaderValues header = request.header;
     if (rows.active()) {
         if (rows.state() != DbfCursor::State::Browse) {
             if (auto s = rows.post(); !s)
@@ -57,6 +58,8 @@ Status saveDocument(DbfCursor& card, DbfCursor& rows, RowsFiles& files, const Sa
         if (!counted)
             return counted.error();
         totals = *counted;
+        // The count is the rows', whatever a box or a filter shows.
+        header.rowCount = std::to_string(visibleRowCount(rows.table()));
     }
     const fs::path loose = rows.active() ? rows.table().path() : files.rowsFile(request.docId);
     const bool found = card.locate("DOCID", static_cast<long long>(request.docId));
@@ -66,14 +69,14 @@ Status saveDocument(DbfCursor& card, DbfCursor& rows, RowsFiles& files, const Sa
     // Every value the record takes is checked before the rows go in: a save refused
     // afterwards would leave rows whose record can never follow them.
     if (found) {
-        if (auto s = checkHeader(card, request.header, totals, stamp); !s)
+        if (auto s = checkHeader(card, header, totals, stamp); !s)
             return s;
     }
     if (auto s = files.storeFrom(request.docId, loose, request.deleteLooseFile); !s)
         return s;
     if (!found)
         return {};
-    return writeHeader(card, request.header, totals, stamp);
+    return writeHeader(card, header, totals, stamp);
 }
 
 std::string totalsNotStoredText(const std::string& why)
@@ -90,7 +93,7 @@ Result<TotalsMend> mendRegistryTotals(DbfCursor& card, const DbfTable& rows, int
     if (!counted)
         return TotalsMend{false, counted.error().message};
     const AmountTotals totals = *counted;
-    const long long rowCount = visibleRows(rows);
+    const long long rowCount = visibleRowCount(rows);
     if (!disagrees(card, totals, rowCount))
         return TotalsMend{};
     if (auto s = checkTotalsFit(card, totals); !s)

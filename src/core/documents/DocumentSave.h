@@ -22,16 +22,21 @@ struct SaveRequest {
     bool deleteLooseFile = false;  // the document is being closed
 };
 
-// Under the data folder's lock, in this order: the header is checked (a value it cannot
-// take stops the save before anything changes); the file the rows data set stands on is
-// stored into the archive, after asking when another program saved the document since it
-// was opened (No gives ErrorCode::Cancelled); then the registry record is written from
-// what was stored, its totals those of the stored rows. A crash between the two leaves
-// new rows with the record of the previous save, whose totals opening mends
-// (mendRegistryTotals). A rows file that cannot be stored leaves the record as it was. The
-// loose rows file stays on disk on any failure. A registry without the document's record
-// stores the rows all the same.
+// Under the data folder's lock, in this order: the header is checked, with the row count
+// of the rows about to be stored (a value it cannot take stops the save before anything
+// changes); the file the rows data set stands on is stored into the archive, after asking
+// when another program saved the document since it was opened (No gives
+// ErrorCode::Cancelled); then the registry record is written from what was stored, its
+// totals and row count those of the stored rows. A crash between the two leaves new rows
+// with the record of the previous save, whose totals opening mends (mendRegistryTotals).
+// A rows file that cannot be stored leaves the record as it was. The loose rows file stays
+// on disk on any failure. A registry without the document's record stores the rows all
+// the same.
 Status saveDocument(DbfCursor& card, DbfCursor& rows, RowsFiles& files, const SaveRequest& request);
+
+// The rows of a rows table that are not deleted, whatever a cursor's filter shows: the
+// count the registry record keeps (KK).
+long long visibleRowCount(const DbfTable& rows);
 
 // What opening did to the registry record.
 struct TotalsMend {

@@ -40,8 +40,9 @@ MainWindow::MainWindow(ProgramFolder folder, const Clock& clock, Prompter* promp
     : BaseWindow(parent), m_folder(std::move(folder)), m_clock(clock),
       m_ownPrompter(prompter ? nullptr : std::make_unique<QtPrompter>(this)),
       m_prompter(prompter ? prompter : m_ownPrompter.get()), m_database(clock), m_settings(m_folder.settingsFile()),
-      m_files(m_folder.dataFolder(), m_settings, clock, *m_prompter),
-      m_reactions(std::make_unique<RowReactions>(m_rows, m_names)), m_recent(RecentFolders::userFile())
+      m_session(m_database, m_folder.dataFolder(), m_settings, clock, *m_prompter,
+                DocumentSession::Editing::Interactive, RowsGrid::systemDecimalSeparator()),
+      m_recent(RecentFolders::userFile())
 {
     setObjectName("TVoktF_DocumentForm");
     setWindowTitle(QStringLiteral("%1 1ДФ %2").arg(QString::fromUtf8(kProductTitle), programVersion()));
@@ -67,23 +68,20 @@ MainWindow::MainWindow(ProgramFolder folder, const Clock& clock, Prompter* promp
     buildDocumentPanel();
     buildStatusBar();
 
-    const bool autoCalc = m_settings.readBool(keys::AutoCalc, true);
-    m_reactions->setAutoCalc(autoCalc);
-    m_commands->action("ToolButton15")->setChecked(autoCalc);
+    m_commands->action("ToolButton15")->setChecked(m_session.reactions().autoCalc());
     m_commands->setExtendedFunctions(m_settings.readBool(keys::ExtFunc, false));
 
-    m_marks = DocumentMarks{};
     updateCommandState();
     showDocumentPanels(false);
 
     // A table that cannot be opened is start-up's to report, once, before the program ends.
-    m_startError = openTable(m_registry, "Card.dbf");
+    m_startError = m_session.openRegistry();
     if (m_startError)
         m_startError = openTable(m_persons, "PhysPersons.dbf");
     loadPersonNames();
 
-    m_reactions->setCallbacks({[this] { showRowCount(); }, [this] { markModified(); }});
-    m_reactions->setBenefitPairs([this] { return benefitPairs(); });
+    m_session.setListeners({[this] { showRowCount(); }, [this] { updateCommandState(); }});
+    m_session.setSuspender([this](bool suspend) { suspendRowReactions(suspend); });
     connect(m_header, &HeaderPanels::changed, this, &MainWindow::markModified);
     connect(m_header, &HeaderPanels::reportTypeChanged, this, &MainWindow::changeReportType);
     connectRowsTools();
@@ -105,11 +103,7 @@ MainWindow::~MainWindow()
     delete std::exchange(m_documentPanel, nullptr);
     m_header = nullptr;
     m_grid = nullptr;
-    m_rows.close();
-    m_printRows.close();
     m_persons.close();
-    m_registry.close();
-    m_organisation.close();
 }
 
 Status MainWindow::openTable(DbfCursor& cursor, const char* fileName)
@@ -121,6 +115,20 @@ Status MainWindow::openTable(DbfCursor& cursor, const char* fileName)
         return opened.error();
     cursor = std::move(*opened);
     return {};
+}
+
+bool MainWindow::openTables()
+{
+    bool all = true;
+    const Status opened[] = {m_session.openRegistry(), m_session.openOrganisation(),
+                             openTable(m_persons, "PhysPersons.dbf")};
+    for (const Status& s : opened) {
+        if (!s) {
+            m_prompter->inform(Message::error(s.error().message));
+            all = false;
+        }
+    }
+    return all;
 }
 
 void MainWindow::buildDocumentPanel()
@@ -141,7 +149,7 @@ void MainWindow::buildDocumentPanel()
     auto* docLayout = new QVBoxLayout(m_documentPanel);
     docLayout->setContentsMargins(2, 2, 2, 2);
     m_header = new HeaderPanels(m_clock, RowsGrid::systemDecimalSeparator(), m_documentPanel);
-    m_grid = new RowsGrid(*m_reactions, *m_prompter, m_documentPanel);
+    m_grid = new RowsGrid(m_session.reactions(), *m_prompter, m_documentPanel);
     docLayout->addWidget(m_header->upperStrip());
     docLayout->addWidget(m_grid, 1);
     docLayout->addWidget(m_grid->footer());
@@ -206,33 +214,25 @@ void MainWindow::setStatusPanels(const std::string& organisation, int quarter, i
 
 void MainWindow::updateCommandState()
 {
-    m_commands->updateCommandState(m_marks.open(), m_marks.modified);
-    if (!m_marks.open())
+    m_commands->updateCommandState(m_session.isOpen(), m_session.marks().modified);
+    if (!m_session.isOpen())
         m_commands->setLookUpEnabled(false);
 }
 
 void MainWindow::markModified()
 {
-    m_marks.modified = true;
-    updateCommandState();
+    m_session.markModified();
 }
 
 void MainWindow::setDocumentOpen(int docId, int quarter, int year, const std::string& periodDate)
 {
-    m_marks.noDocument = false;
-    m_marks.modified = false;
-    m_marks.docId = docId;
-    m_marks.quarter = quarter;
-    m_marks.year = year;
-    m_marks.periodDate = periodDate;
+    m_session.setOpenMarks(docId, quarter, year, periodDate);
     showDocumentPanels(true);
-    updateCommandState();
 }
 
 void MainWindow::setModified(bool modified)
 {
-    m_marks.modified = modified;
-    updateCommandState();
+    m_session.setModified(modified);
 }
 
 void MainWindow::showEvent(QShowEvent* event)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/DocumentMarks.h"
 #include "app/MainCommands.h"
 #include "app/RecentFolders.h"
 #include "app/Settings.h"
@@ -11,13 +10,10 @@
 #include "store/ProgramFolder.h"
 
 #include "app/BaseWindow.h"
+#include "documents/DocumentSession.h"
 #include "documents/PeriodChoice.h"
-#include "documents/RowsFiles.h"
-#include "editing/BenefitPairs.h"
 #include "editing/DocumentCheck.h"
-#include "editing/RowReactions.h"
 #include "editing/RowsSuspension.h"
-#include "org/PersonNames.h"
 #include "print/PrintPreparation.h"
 
 #include <functional>
@@ -41,9 +37,10 @@ class RowsGrid;
 
 struct QuitChoice;
 
-// The main window. It owns the tables, the settings, the menus and tool bars, the
-// status bar and the document panel, and the marks that describe the open document.
-// Every other window is modal over it and works on its tables.
+// The main window. It owns the settings, the menus and tool bars, the status bar and the
+// document panel; the open document, with the registry and organisation it belongs to, is
+// its DocumentSession, which the panel shows. Every other window is modal over it and
+// works on its tables.
 //
 // Its code is split by concern: construction, layout and command state (MainWindow.cpp);
 // the menu and tool bar commands that need no document, and those still to come
@@ -71,24 +68,25 @@ public:
     Settings& settings() { return m_settings; }
     Prompter& prompter() { return *m_prompter; }
     Database& database() { return m_database; }
-    const DocumentMarks& marks() const { return m_marks; }
+    const DocumentMarks& marks() const { return m_session.marks(); }
+    DocumentSession& session() { return m_session; }
     MainCommands& commands() { return *m_commands; }
 
     // The tables of the window: the document registry (Card.dbf), the organisation
     // (Org.dbf), the persons (PhysPersons.dbf) and the open document's rows.
-    DbfCursor& registry() { return m_registry; }
-    DbfCursor& organisation() { return m_organisation; }
+    DbfCursor& registry() { return m_session.registry(); }
+    DbfCursor& organisation() { return m_session.organisation(); }
     DbfCursor& persons() { return m_persons; }
-    DbfCursor& rows() { return m_rows; }
+    DbfCursor& rows() { return m_session.rows(); }
     // The printed form's own cursor over the open document's rows: reopened by every
     // printing command and left open after it, closed with the document.
-    DbfCursor& printRows() { return m_printRows; }
+    DbfCursor& printRows() { return m_session.printRows(); }
 
-    RowsFiles& rowsFiles() { return m_files; }
-    RowReactions& rowReactions() { return *m_reactions; }
+    RowsFiles& rowsFiles() { return m_session.files(); }
+    RowReactions& rowReactions() { return m_session.reactions(); }
     RowsGrid* rowsGrid() const { return m_grid; }
     HeaderPanels* headerPanels() const { return m_header; }
-    const PersonNames& personNames() const { return m_names; }
+    const PersonNames& personNames() const { return m_session.names(); }
 
     // --- the open document ---------------------------------------------------------------
     // Opens a document of the registry: its rows out of the archive, its header into the
@@ -235,7 +233,8 @@ private:
     void buildStatusBar();
     void showDocumentPanels(bool shown);
     Status openTable(DbfCursor& cursor, const char* fileName);
-    const BenefitPairs* benefitPairs();
+    // The registry, the organisation and the persons, each refusal shown; true when all opened.
+    bool openTables();
     void setStatusPanels(const std::string& organisation, int quarter, int year);
     std::optional<QString> askImportFile();
     // What every printing command runs first: a modified document saved, the print cursor
@@ -261,16 +260,8 @@ private:
     Prompter* m_prompter;
     Database m_database;
     Settings m_settings;
-    DocumentMarks m_marks;
-    RowsFiles m_files;
-    PersonNames m_names;
-    DbfCursor m_registry;
-    DbfCursor m_organisation;
+    DocumentSession m_session;
     DbfCursor m_persons;
-    DbfCursor m_rows;
-    DbfCursor m_printRows;
-    std::unique_ptr<RowReactions> m_reactions;
-    std::optional<BenefitPairs> m_pairs;
     Status m_startError;  // the first table the construction could not open
 
     MainCommands::Handlers m_handlers;

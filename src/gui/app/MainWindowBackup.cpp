@@ -70,29 +70,23 @@ void MainWindow::restoreBackup()
     // The open document goes first, with its save question; Cancel stops here.
     if (saveDocument(true, true))
         return;
+    // The restore replaces the tables the window holds open, the rows a document closed
+    // without changes leaves bound to the grid among them.
     suspendRowReactions(true);
-    m_rows.close();
-    m_printRows.close();
+    m_session.releaseTables();
+    m_persons.close();
     m_grid->reload();
     suspendRowReactions(false);
-    // The restore replaces the tables the window holds open.
-    m_registry.close();
-    m_organisation.close();
-    m_persons.close();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     BackupRestore restore(m_folder.root(), m_settings, m_clock, *m_prompter);
     const auto restored = restore.run(*chosen);
     QApplication::restoreOverrideCursor();
 
-    for (auto [cursor, file] : {std::pair{&m_registry, "Card.dbf"}, std::pair{&m_organisation, "Org.dbf"},
-                                std::pair{&m_persons, "PhysPersons.dbf"}}) {
-        if (auto s = openTable(*cursor, file); !s)
-            m_prompter->inform(Message::error(s.error().message));
-    }
+    openTables();
     if (restored) {
         // The names are those of the persons now in the registry.
-        m_names = PersonNames{};
+        m_session.forgetNames();
         m_prompter->inform(Message::information(
             "Дані відновлено з резервної копії " + displayPath(*chosen) + ".\nПопередні дані збережено у файлі " +
             displayPath(restored->formerState) + "."));

@@ -4,17 +4,14 @@
 
 #include "app/QuitDialog.h"
 #include "app/SettingKeys.h"
-#include "documents/DocumentHeader.h"
-#include "documents/DocumentRegistry.h"
-#include "documents/DocumentSave.h"
 #include "documents/HeaderPanels.h"
 #include "documents/VersionsWindow.h"
 #include "editing/GridSearch.h"
 #include "editing/GridSearchPopup.h"
 #include "editing/RowsGrid.h"
 #include "editing/RowsModel.h"
-#include "widgets/SortMarkHeader.h"
 #include "store/Archive.h"
+#include "widgets/SortMarkHeader.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,55 +43,18 @@ bool MainWindow::openDocument(int docId)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     suspendRowReactions(true);
-    auto stop = [this](const std::string& text) {
+    if (auto s = m_session.open(docId); !s) {
         suspendRowReactions(false);
         QApplication::restoreOverrideCursor();
-        m_prompter->inform(Message::error(text));
+        m_prompter->inform(Message::error(s.error().message));
         return false;
-    };
-    if (auto s = openTable(m_registry, "Card.dbf"); !s)
-        return stop(s.error().message);
-    if (!m_registry.locate("DOCID", static_cast<long long>(docId)))
-        return stop("Документ " + std::to_string(docId) + " не знайдено в реєстрі.");
-    if (auto s = m_files.takeOut(docId); !s)
-        return stop(s.error().message);
-    m_rows.close();
-    m_printRows.close();
-    if (auto s = openTable(m_rows, (std::to_string(docId) + ".dbf").c_str()); !s)
-        return stop(s.error().message);
-
-    const AutoCalcOnOpen recalculation =
-        autoCalcOnOpen(m_reactions->autoCalc(), m_rows.recordCount(), m_settings.readBool(keys::DisableCalc, true));
-    if (recalculation.switchOff) {
-        m_reactions->setAutoCalc(false);
-        m_commands->action("ToolButton15")->setChecked(false);
-        (void)m_settings.writeBool(keys::AutoCalc, false);
     }
-    if (recalculation.warn)
-        m_prompter->inform(Message::warning("Увага! Автоперерахунок вимкнено!"));
-
-    const int quarter = static_cast<int>(m_registry.integer("PERIOD"));
-    const int year = static_cast<int>(m_registry.integer("CARDYEAR"));
-    const HeaderValues header = loadHeader(m_registry.current());
-    if (auto s = openTable(m_organisation, "Org.dbf"); s)
-        m_organisation.first();
-    RowContext context;
-    context.year = year;
-    context.quarter = quarter;
-    context.reportType = header.reportType.value_or(m_header->reportType());
-    context.byPassport = m_registry.text("IS_DEL") == "1";
-    context.decimalSeparator = RowsGrid::systemDecimalSeparator();
-    m_reactions->setDocument(docId, m_organisation.active() ? m_organisation.text("EDRPOU") : std::string(), context);
-
-    m_marks.noDocument = false;
-    m_marks.modified = false;
-    m_marks.docId = docId;
-    m_marks.quarter = quarter;
-    m_marks.year = year;
-    m_marks.periodDate = m_registry.text("PERDATE");
-    m_header->loadDocument(header);
+    // A large document may have switched automatic recalculation off.
+    m_commands->action("ToolButton15")->setChecked(m_session.reactions().autoCalc());
+    const DocumentMarks& marks = m_session.marks();
+    m_header->loadDocument(m_session.header());
     m_grid->setReportType(m_header->reportType());
-    setStatusPanels(m_organisation.active() ? m_organisation.text("SHORTNAME") : std::string(), quarter, year);
+    setStatusPanels(m_session.organisation().text("SHORTNAME"), marks.quarter, marks.year);
     showDocumentPanels(true);
     updateCommandState();
 
@@ -113,11 +73,12 @@ bool MainWindow::openDocument(int docId)
 
 bool MainWindow::saveDocument(bool ask, bool close)
 {
-    if (!m_marks.open())
+    DocumentMarks& marks = m_session.marks();
+    if (!marks.open())
         return false;
-    if (!m_marks.modified) {
+    if (!marks.modified) {
         forgetDocumentView(*m_grid, *m_rowsSearch);
-        m_marks.noDocument = true;
+        marks.noDocument = true;
         showDocumentPanels(false);
         updateCommandState();
         return false;
@@ -131,49 +92,29 @@ bool MainWindow::saveDocument(bool ask, bool close)
                          Button::Yes};
         answer = m_prompter->ask(question);
         if (answer == Button::Cancel) {
-            m_marks.closeRefused = true;
+            marks.closeRefused = true;
             return true;
         }
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     suspendRowReactions(true);
     if (answer == Button::Yes) {
-        if (auto s = openTable(m_registry, "Card.dbf"); !s) {
-            suspendRowReactions(false);
-            QApplication::restoreOverrideCursor();
-            m_prompter->inform(Message::error(s.error().message));
-            return true;
-        }
-        m_organisation.first();
-        SaveRequest request;
-        request.docId = m_marks.docId;
-        // The count is the rows', whatever the box shows.
+        // The count box follows the rows; the record takes the rows' count whatever it shows.
         showRowCount();
-        request.header = m_header->values();
-        request.header.rowCount = std::to_string(m_rows.active() ? m_rows.recordCount() : 0);
-        request.totals = m_reactions->totals();
-        request.stamp =
-            SaveStamp{m_clock.now().date, m_organisation.active() ? m_organisation.text("EDRPOU") : std::string(),
-                      m_reactions->autoCalc(), RowsGrid::systemDecimalSeparator()};
-        request.deleteLooseFile = close;
-        if (auto s = zvit::saveDocument(m_registry, m_rows, m_files, request); !s) {
+        m_session.header() = m_header->values();
+        if (auto s = m_session.save(close); !s) {
             // Nothing was half saved: the document stays open and modified.
             suspendRowReactions(false);
             QApplication::restoreOverrideCursor();
             m_prompter->inform(Message::error(s.error().message));
-            m_marks.closeRefused = true;
+            marks.closeRefused = true;
             return true;
         }
-        m_marks.modified = false;
-        updateCommandState();
+    } else if (close) {
+        m_session.close();
     }
     if (close) {
-        m_rows.close();
-        m_printRows.close();
-        (void)removeFileIfExists(m_files.rowsFile(m_marks.docId));
         m_grid->reload();
-        m_marks.noDocument = true;
-        m_marks.modified = false;
         showDocumentPanels(false);
         updateCommandState();
     }
@@ -193,14 +134,14 @@ void MainWindow::closeDocument()
 {
     showRegistry();
     m_grid->titleRow()->setMark(RowsModel::NP, SortMark::Up);
-    if (!m_marks.open())
+    if (!m_session.isOpen())
         m_grid->reload();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    m_marks.closeRefused = true;
-    if (m_marks.open() && m_settings.readBool(keys::ShowQuit, true)) {
+    m_session.marks().closeRefused = true;
+    if (m_session.isOpen() && m_settings.readBool(keys::ShowQuit, true)) {
         const QuitChoice choice = askQuit();
         if (auto s = m_settings.writeBool(keys::ShowQuit, !choice.dontShowAgain); !s)
             m_prompter->inform(Message::error(s.error().message));
@@ -211,14 +152,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
             return;
         }
     }
-    m_marks.closeRefused = false;
+    m_session.marks().closeRefused = false;
     if (saveDocument(true, true)) {
-        m_marks.closeRefused = true;
+        m_session.marks().closeRefused = true;
     } else {
-        m_marks.noDocument = true;
+        m_session.marks().noDocument = true;
         updateCommandState();
     }
-    if (m_marks.closeRefused) {
+    if (m_session.marks().closeRefused) {
         event->ignore();
         return;
     }
@@ -228,18 +169,15 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 void MainWindow::showVersions()
 {
-    if (!m_marks.open())
+    if (!m_session.isOpen())
         return;
-    if (!VersionsWindow::showVersions(Archive(m_files.archivePath(), m_clock), *m_prompter, m_marks.docId, this))
+    if (!VersionsWindow::showVersions(Archive(m_session.files().archivePath(), m_clock), *m_prompter, m_session.docId(),
+                                      this))
         return;
     // A version was made current: its rows replace the loose file; the header stays.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     suspendRowReactions(true);
-    m_rows.close();
-    m_printRows.close();
-    Status taken = m_files.takeOut(m_marks.docId);
-    if (taken)
-        taken = openTable(m_rows, (std::to_string(m_marks.docId) + ".dbf").c_str());
+    const Status taken = m_session.reloadRows();
     suspendRowReactions(false);
     QApplication::restoreOverrideCursor();
     if (!taken) {

@@ -37,7 +37,7 @@ RowsSuspension::Suspender MainWindow::suspender()
 
 void MainWindow::updateEditMenu()
 {
-    m_commands->setRowCommandsEnabled(m_marks.open() && rowCommandsEnabled(m_rows));
+    m_commands->setRowCommandsEnabled(m_session.isOpen() && rowCommandsEnabled(m_session.rows()));
 }
 
 void MainWindow::lookUpColumnChanged(int column)
@@ -48,7 +48,7 @@ void MainWindow::lookUpColumnChanged(int column)
 
 void MainWindow::showReferenceBook()
 {
-    if (!m_marks.open() || !m_rows.active())
+    if (!m_session.isOpen() || !m_session.rows().active())
         return;
     const int column = m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : -1;
     const std::string field = RowsModel::fieldName(column).toStdString();
@@ -77,7 +77,7 @@ void MainWindow::showReferenceBook()
 
 void MainWindow::addRow()
 {
-    if (!m_marks.open() || !m_rows.active())
+    if (!m_session.isOpen() || !m_session.rows().active())
         return;
     m_grid->addRow();
     m_grid->setFocus();
@@ -85,7 +85,7 @@ void MainWindow::addRow()
 
 void MainWindow::enterData()
 {
-    if (!m_marks.open() || !m_rows.active())
+    if (!m_session.isOpen() || !m_session.rows().active())
         return;
     m_grid->leaveRow();
     const auto fill = RowFillDialog::askFill(
@@ -96,23 +96,23 @@ void MainWindow::enterData()
     if (!fill)
         return;
     const std::vector<int> positions = selectionWithCurrentRow(m_grid->selectedPositions(), m_grid->currentRow());
-    if (auto filled = fillRows(*m_reactions, positions, *fill, *m_prompter, suspender()); !filled)
+    if (auto filled = fillRows(m_session.reactions(), positions, *fill, *m_prompter, suspender()); !filled)
         m_prompter->inform(Message::error(filled.error().message));
 }
 
 void MainWindow::selectAllRows()
 {
-    if (!m_marks.open() || !m_rows.active())
+    if (!m_session.isOpen() || !m_session.rows().active())
         return;
     suspendRowReactions(true);
-    const std::vector<int> all = allRowPositions(m_rows);
+    const std::vector<int> all = allRowPositions(m_session.rows());
     suspendRowReactions(false);
     m_grid->selectRows(all);
 }
 
 void MainWindow::selectRowsByCondition()
 {
-    if (!m_marks.open() || !m_rows.active())
+    if (!m_session.isOpen() || !m_session.rows().active())
         return;
     m_grid->leaveRow();
     const auto conditions = RowConditionsDialog::askConditions(
@@ -121,7 +121,7 @@ void MainWindow::selectRowsByCondition()
     loadPersonNames();
     if (!conditions)
         return;
-    auto selected = selectByConditions(*m_reactions, conditions->filter(), *m_prompter, suspender());
+    auto selected = selectByConditions(m_session.reactions(), conditions->filter(), *m_prompter, suspender());
     // Every row shows again, also where the selection could not run.
     m_grid->reload();
     if (!selected) {
@@ -138,13 +138,13 @@ void MainWindow::clearSelection()
 
 void MainWindow::deleteRows()
 {
-    if (!m_marks.open() || !m_rows.active())
+    if (!m_session.isOpen() || !m_session.rows().active())
         return;
     m_grid->leaveRow();
-    if (!rowCommandsEnabled(m_rows))
+    if (!rowCommandsEnabled(m_session.rows()))
         return;
     const std::vector<int> positions = selectionWithCurrentRow(m_grid->selectedPositions(), m_grid->currentRow());
-    auto deleted = zvit::deleteRows(*m_reactions, positions, *m_prompter, suspender());
+    auto deleted = zvit::deleteRows(m_session.reactions(), positions, *m_prompter, suspender());
     if (!deleted)
         m_prompter->inform(Message::error(deleted.error().message));
     else if (*deleted == 0)

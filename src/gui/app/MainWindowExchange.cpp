@@ -88,31 +88,31 @@ std::optional<QString> MainWindow::askImportFile()
 
 void MainWindow::exportTaxFile()
 {
-    if (!m_marks.open())
+    if (!m_session.isOpen())
         return;
     // Saving and the export each resume the reactions, which puts the grid on the data
     // set's row, not always the one the user stands on: the user's row is put back after.
     const int row = m_grid->currentIndex().row();
     const int column = m_grid->currentIndex().column();
     BackToRow backToRow([this, row, column] {
-        if (row >= 0 && m_marks.open())
+        if (row >= 0 && m_session.isOpen())
             m_grid->setCurrentIndex(m_grid->rowsModel()->index(row, column));
     });
     // The file is written from the stored document, so unsaved edits go in first.
-    if (m_marks.modified && saveDocument(false, false))
+    if (m_session.marks().modified && saveDocument(false, false))
         return;
     auto portion = tax_file::wholeNumber(m_header->values().portion);
     if (!portion) {
         m_prompter->inform(Message::error(portion.error().message));
         return;
     }
-    if (auto s = openTable(m_organisation, "Org.dbf"); !s) {
+    if (auto s = m_session.openOrganisation(); !s) {
         m_prompter->inform(Message::error(s.error().message));
         return;
     }
     DbfCursor inspections;
     TaxInspTexts texts(m_database, m_folder.dataFolder(), inspections);
-    auto inspection = organisationInspectionNumber(m_organisation, texts);
+    auto inspection = organisationInspectionNumber(m_session.organisation(), texts);
     if (!inspection) {
         m_prompter->inform(Message::error(inspection.error().message));
         return;
@@ -134,21 +134,22 @@ void MainWindow::exportTaxFile()
     TaxFileExportRequest request;
     request.templateFile = m_folder.exportTemplate();
     request.folder = toPath(*folder);
-    request.docId = m_marks.docId;
-    request.quarter = m_marks.quarter;
-    request.year = m_marks.year;
+    request.docId = m_session.docId();
+    request.quarter = m_session.marks().quarter;
+    request.year = m_session.marks().year;
     request.portion = *portion;
     request.inspection = *inspection;
     request.reportType = m_header->reportType();
-    request.footerSumsActive = m_reactions->autoCalc();
-    if (auto s = openTable(m_registry, "Card.dbf"); !s) {
+    request.footerSumsActive = m_session.reactions().autoCalc();
+    if (auto s = m_session.openRegistry(); !s) {
         m_prompter->inform(Message::error(s.error().message));
         return;
     }
 
     WaitCursor wait;
     suspendRowReactions(true);
-    auto exported = zvit::exportTaxFile(m_database, m_rows, m_registry, m_organisation, request, *m_prompter);
+    auto exported = zvit::exportTaxFile(m_database, m_session.rows(), m_session.registry(), m_session.organisation(),
+                                        request, *m_prompter);
     suspendRowReactions(false);
     backToRow.run();
     wait.release();
@@ -165,13 +166,13 @@ void MainWindow::importTaxFile()
     const std::optional<QString> path = chooseImportFile ? chooseImportFile() : askImportFile();
     if (!path || path->isEmpty())
         return;
-    if (auto s = openTable(m_organisation, "Org.dbf"); !s) {
+    if (auto s = m_session.openOrganisation(); !s) {
         m_prompter->inform(Message::error(s.error().message));
         return;
     }
-    m_organisation.first();
+    m_session.organisation().first();
     const std::string organisationCode =
-        m_organisation.recordCount() > 0 ? m_organisation.text("EDRPOU") : std::string();
+        m_session.organisation().recordCount() > 0 ? m_session.organisation().text("EDRPOU") : std::string();
     auto file = openTaxFileForImport(m_database, toPath(*path), organisationCode);
     if (!file) {
         m_prompter->inform(Message::error(file.error().message));
@@ -185,8 +186,8 @@ void MainWindow::importTaxFile()
 
     // The open document is saved and closed before the import, and the new one opened the
     // usual way: nothing of one document's header or number can then reach the other's record.
-    if (m_marks.open()) {
-        if (m_marks.modified && saveDocument(false, false))
+    if (m_session.isOpen()) {
+        if (m_session.marks().modified && saveDocument(false, false))
             return;
         if (saveDocument(false, true))
             return;
@@ -198,13 +199,15 @@ void MainWindow::importTaxFile()
         m_prompter->inform(Message::error(text));
     };
     DbfCursor inspections;
-    auto snapshot = OrganisationSnapshot::read(m_database, m_folder.dataFolder(), m_organisation, inspections);
+    auto snapshot =
+        OrganisationSnapshot::read(m_database, m_folder.dataFolder(), m_session.organisation(), inspections);
     if (!snapshot)
         return fail(snapshot.error().message);
-    if (auto s = openTable(m_registry, "Card.dbf"); !s)
+    if (auto s = m_session.openRegistry(); !s)
         return fail(s.error().message);
     const TaxFileImportRequest request{period->year, period->quarter, m_clock.now().date};
-    auto imported = zvit::importTaxFile(m_database, *file, m_registry, m_files, *snapshot, request, *m_prompter);
+    auto imported = zvit::importTaxFile(m_database, *file, m_session.registry(), m_session.files(), *snapshot, request,
+                                        *m_prompter);
     file->close();
     if (!imported)
         return fail(imported.error().message);
@@ -215,13 +218,13 @@ void MainWindow::importTaxFile()
 
 void MainWindow::savePackage()
 {
-    if (!m_marks.open())
+    if (!m_session.isOpen())
         return;
     const std::optional<fs::path> folder = PackagePlaceDialog::choose(this, *m_prompter);
     if (!folder)
         return;
-    for (auto [cursor, file] : {std::pair{&m_organisation, "Org.dbf"}, std::pair{&m_registry, "Card.dbf"}}) {
-        if (auto s = openTable(*cursor, file); !s) {
+    for (const Status& s : {m_session.openOrganisation(), m_session.openRegistry()}) {
+        if (!s) {
             m_prompter->inform(Message::error(s.error().message));
             return;
         }
@@ -232,14 +235,14 @@ void MainWindow::savePackage()
     const int row = m_grid->currentIndex().row();
     const int column = m_grid->currentIndex().column();
     BackToRow backToRow([this, row, column] {
-        if (row >= 0 && m_marks.open() && row < m_grid->rowsModel()->rowCount())
+        if (row >= 0 && m_session.isOpen() && row < m_grid->rowsModel()->rowCount())
             m_grid->setCurrentIndex(m_grid->rowsModel()->index(row, column));
     });
 
     WaitCursor wait;
     suspendRowReactions(true);
-    const PackageRequest request{m_marks.docId, *folder, m_clock.now().date};
-    auto written = writePackage(m_organisation, m_registry, m_rows, request, *m_prompter);
+    const PackageRequest request{m_session.docId(), *folder, m_clock.now().date};
+    auto written = writePackage(m_session.organisation(), m_session.registry(), m_session.rows(), request, *m_prompter);
     suspendRowReactions(false);
     backToRow.run();
     wait.release();

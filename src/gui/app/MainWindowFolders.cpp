@@ -83,7 +83,7 @@ void MainWindow::switchToFolder(const fs::path& chosen)
         return;
     }
     // The open document's close sequence; its save question may keep the window here.
-    if (m_marks.open() && saveDocument(true, true))
+    if (m_session.isOpen() && saveDocument(true, true))
         return;
     if (auto s = ProgramFolder::adopt(ProgramFolder::shippedDataBeside(ProgramFolder::executableFolder()), folder);
         !s) {

@@ -36,9 +36,9 @@ public:
 
 std::optional<ReportLayout> MainWindow::preparePrintedForm()
 {
-    if (!m_marks.open())
+    if (!m_session.isOpen())
         return std::nullopt;
-    if (auto s = openTable(m_registry, "Card.dbf"); !s) {
+    if (auto s = m_session.openRegistry(); !s) {
         m_prompter->inform(Message::error(s.error().message));
         return std::nullopt;
     }
@@ -48,18 +48,18 @@ std::optional<ReportLayout> MainWindow::preparePrintedForm()
     const int column = m_grid->currentIndex().column();
 
     PrintPreparationRequest request;
-    request.docId = m_marks.docId;
+    request.docId = m_session.docId();
     request.dataFolder = m_folder.dataFolder();
     request.templateFile = m_folder.reportTemplate();
-    request.modified = m_marks.modified;
+    request.modified = m_session.marks().modified;
     request.headerDate = m_header->submissionDateText().toStdString();
     const SaveWithoutAsking save = [this] { return !saveDocument(false, false); };
     const AskSubmissionDate askDate =
         askSubmissionDate ? askSubmissionDate : [this](const Date& date) { return SubmissionDateDialog::ask(date, this); };
-    auto layout =
-        zvit::preparePrintedForm(m_database, m_registry, m_printRows, m_settings, request, save, askDate, *m_prompter);
+    auto layout = zvit::preparePrintedForm(m_database, m_session.registry(), m_session.printRows(), m_settings, request,
+                                           save, askDate, *m_prompter);
 
-    if (row >= 0 && m_marks.open() && row < m_grid->rowsModel()->rowCount())
+    if (row >= 0 && m_session.isOpen() && row < m_grid->rowsModel()->rowCount())
         m_grid->setCurrentIndex(m_grid->rowsModel()->index(row, column));
     return layout;
 }
@@ -73,7 +73,8 @@ std::optional<FormPages> MainWindow::preparePages()
         PagesWaitCursor wait;
         const PrintFieldsContext context =
             printFieldsContext(m_settings, m_header->reportType(), RowsGrid::systemDecimalSeparator());
-        return prepareFormPages(std::move(*layout), m_registry, m_marks.docId, m_printRows, context);
+        return prepareFormPages(std::move(*layout), m_session.registry(), m_session.docId(), m_session.printRows(),
+                                context);
     }();
     if (!pages) {
         m_prompter->inform(Message::error(pages.error().message));
@@ -111,14 +112,14 @@ void MainWindow::editFormTemplate()
     auto layout = preparePrintedForm();
     if (!layout)
         return;
-    LayoutDesigner designer(m_folder.reportTemplate(), std::move(*layout), layoutFieldChoices(m_registry, m_printRows),
-                            *m_prompter, this);
+    LayoutDesigner designer(m_folder.reportTemplate(), std::move(*layout),
+                            layoutFieldChoices(m_session.registry(), m_session.printRows()), *m_prompter, this);
     designer.exec();
 }
 
 void MainWindow::exportToWord()
 {
-    if (!m_marks.open())
+    if (!m_session.isOpen())
         return;
     // The file first, as the export always asked: a cancelled dialog saves and asks nothing.
     const std::optional<QString> file = chooseWordFile ? chooseWordFile() : word_export::askWordFile(this);

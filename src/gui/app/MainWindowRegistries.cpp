@@ -20,10 +20,9 @@ Status MainWindow::startUp()
 {
     if (!m_startError)
         return m_startError;
-    if (auto s = openTable(m_organisation, "Org.dbf"); !s)
+    if (auto s = m_session.openOrganisation(); !s)
         return s;
-    m_organisation.first();
-    switch (chooseStartup(m_organisation.text("EDRPOU"), m_settings)) {
+    switch (chooseStartup(m_session.organisation().text("EDRPOU"), m_settings)) {
     case StartupChoice::OrganisationCard:
         showOrganisationCard();
         break;
@@ -41,17 +40,12 @@ void MainWindow::showRegistry()
     emit commandRun(QStringLiteral("showRegistry"));
     if (saveDocument(true, true))
         return;
-    for (auto [cursor, file] : {std::pair{&m_registry, "Card.dbf"}, std::pair{&m_organisation, "Org.dbf"},
-                                std::pair{&m_persons, "PhysPersons.dbf"}}) {
-        if (auto s = openTable(*cursor, file); !s) {
-            m_prompter->inform(Message::error(s.error().message));
-            return;
-        }
-    }
-    DocumentRegistry documents(m_database, m_files, m_settings, m_clock, *m_prompter);
+    if (!openTables())
+        return;
+    DocumentRegistry documents(m_database, m_session.files(), m_settings, m_clock, *m_prompter);
     ListWindow list(*m_prompter, this);
-    DocumentRegistryWindow window(
-        list, {m_database, documents, *m_prompter, m_clock, m_registry, m_organisation, m_persons, &m_rows});
+    DocumentRegistryWindow window(list, {m_database, documents, *m_prompter, m_clock, m_session.registry(),
+                                         m_session.organisation(), m_persons, &m_session.rows()});
     int chosen = 0;
     // The window closes itself before the document opens, so the registry is gone first.
     window.openDocument = [&chosen](int docId) { chosen = docId; };
@@ -64,11 +58,12 @@ void MainWindow::showRegistry()
 void MainWindow::showOrganisationCard()
 {
     emit commandRun(QStringLiteral("showOrganisationCard"));
-    if (auto s = openTable(m_organisation, "Org.dbf"); !s) {
+    if (auto s = m_session.openOrganisation(); !s) {
         m_prompter->inform(Message::error(s.error().message));
         return;
     }
-    OrganisationCardDialog::editOrganisation(m_database, m_folder.dataFolder(), m_organisation, *m_prompter, this);
+    OrganisationCardDialog::editOrganisation(m_database, m_folder.dataFolder(), m_session.organisation(), *m_prompter,
+                                             this);
 }
 
 void MainWindow::showPersonsRegistry()
@@ -91,7 +86,7 @@ void MainWindow::showPersonsRegistry()
     list.exec();
     // Names typed, changed or imported in the registry reach the rows at once.
     loadPersonNames();
-    if (m_marks.open())
+    if (m_session.isOpen())
         m_grid->viewport()->update();
 }
 

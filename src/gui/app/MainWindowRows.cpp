@@ -1,8 +1,7 @@
-// The main window's rows: their reactions suspended and resumed, the names and benefit
-// pairs the reactions look up, the row count, and automatic recalculation.
+// The main window's rows: their reactions suspended and resumed, the names they show, the
+// row count, and automatic recalculation.
 #include "app/MainWindow.h"
 
-#include "app/SettingKeys.h"
 #include "documents/HeaderPanels.h"
 #include "editing/RowsGrid.h"
 
@@ -16,47 +15,31 @@ void MainWindow::suspendRowReactions(bool suspend)
     m_grid->suspendRowReactions(suspend);
     m_header->suspendRowReactions(suspend);
     // Bulk work adds and removes rows unseen by the reactions: the count is taken again.
-    if (!suspend && !m_reactions->suspended())
+    if (!suspend && !m_session.reactions().suspended())
         showRowCount();
 }
 
 void MainWindow::loadPersonNames()
 {
-    if (m_persons.active())
-        m_names.load(m_persons);
+    m_session.loadNames(m_persons);
     // The name column as wide as the longest name it can show.
-    m_grid->fitColumns(&m_names);
-}
-
-const BenefitPairs* MainWindow::benefitPairs()
-{
-    if (!m_pairs) {
-        auto loaded = BenefitPairs::load(m_database, m_folder.dataFolder());
-        if (!loaded) {
-            m_prompter->inform(Message::error(loaded.error().message));
-            return nullptr;
-        }
-        m_pairs = std::move(*loaded);
-    }
-    return &*m_pairs;
+    m_grid->fitColumns(&m_session.names());
 }
 
 void MainWindow::showRowCount()
 {
-    if (m_rows.active())
-        m_header->setRowCount(m_rows.recordCount());
+    if (m_session.rows().active())
+        m_header->setRowCount(m_session.rows().recordCount());
 }
 
 void MainWindow::toggleAutoRecalculation()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    suspendRowReactions(true);
-    m_reactions->setAutoCalc(!m_reactions->autoCalc());
-    suspendRowReactions(false);
-    m_commands->action("ToolButton15")->setChecked(m_reactions->autoCalc());
-    m_commands->action("N65")->setChecked(m_reactions->autoCalc());
-    if (auto s = m_settings.writeBool(keys::AutoCalc, m_reactions->autoCalc()); !s)
-        m_prompter->inform(Message::error(s.error().message));
+    const Status remembered = m_session.setAutoCalc(!m_session.reactions().autoCalc());
+    m_commands->action("ToolButton15")->setChecked(m_session.reactions().autoCalc());
+    m_commands->action("N65")->setChecked(m_session.reactions().autoCalc());
+    if (!remembered)
+        m_prompter->inform(Message::error(remembered.error().message));
     QApplication::restoreOverrideCursor();
 }
 

@@ -43,39 +43,39 @@ void MainWindow::connectRowsTools()
     m_rowsSearch->setLocateAfterCustomSearch(false);
     m_rowsSearch->setOnCustomSearch([this](GridSearch&, GridSearchPopup&, DbfCursor& rows, const std::string& field,
                                            const QString& text, const LocateOptions& options) {
-        if (const auto position = findRowForSearch(rows, field, text.toStdString(), m_names, options))
+        if (const auto position = findRowForSearch(rows, field, text.toStdString(), m_session.names(), options))
             rows.moveToPosition(*position);
     });
 }
 
 void MainWindow::searchRows()
 {
-    if (!m_marks.open() || !m_rows.active())
+    if (!m_session.isOpen() || !m_session.rows().active())
         return;
     const QModelIndex current = m_grid->currentIndex();
     const std::string field = RowsModel::fieldName(current.isValid() ? current.column() : 0).toStdString();
-    if (!rowSearchOffered(m_rows, field))
+    if (!rowSearchOffered(m_session.rows(), field))
         return;
     m_grid->leaveRow();
-    if (const int row = m_grid->currentRow(); row >= 0 && row < m_rows.recordCount())
-        m_rows.moveToPosition(row);
+    if (const int row = m_grid->currentRow(); row >= 0 && row < m_session.rows().recordCount())
+        m_session.rows().moveToPosition(row);
     m_rowsSearch->search();
 }
 
 void MainWindow::sortRowsByTitle(int column)
 {
-    if (!m_marks.open() || !m_rows.active())
+    if (!m_session.isOpen() || !m_session.rows().active())
         return;
     const std::string field = RowsModel::fieldName(column).toStdString();
     // Besides the names, a column the table does not store has nothing to sort by.
-    if (field.empty() || (field != "PERSNAME" && !m_rows.hasField(field)))
+    if (field.empty() || (field != "PERSNAME" && !m_session.rows().hasField(field)))
         return;
     SortMarkHeader* titles = m_grid->titleRow();
     const bool descending = sortsDescending(titles->mark(column));
     m_grid->leaveRow();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Status sorted =
-        sortRowsByColumn(*m_reactions, field, descending, m_names, m_folder.dataFolder(), *m_prompter, suspender());
+    const Status sorted = sortRowsByColumn(m_session.reactions(), field, descending, m_session.names(),
+                                           m_folder.dataFolder(), *m_prompter, suspender());
     // The rows file was replaced: the grid reads it again, from its first row.
     m_grid->reload();
     QApplication::restoreOverrideCursor();
@@ -110,13 +110,15 @@ void MainWindow::sortListByTitle(ListWindow& list, int column)
 
 void MainWindow::checkDocument()
 {
-    if (!m_marks.open() || !m_rows.active())
+    if (!m_session.isOpen() || !m_session.rows().active())
         return;
     m_grid->leaveRow();
-    const BenefitPairs* pairs = benefitPairs();
-    if (pairs == nullptr)
+    const auto pairs = m_session.benefitPairs();
+    if (!pairs) {
+        m_prompter->inform(Message::error(pairs.error().message));
         return;
-    auto entries = zvit::checkDocument(*m_reactions, *pairs, *m_prompter, suspender());
+    }
+    auto entries = zvit::checkDocument(m_session.reactions(), **pairs, *m_prompter, suspender());
     if (!entries) {
         m_prompter->inform(Message::error(entries.error().message));
         return;
@@ -130,7 +132,7 @@ void MainWindow::checkDocument()
 void MainWindow::goToCheckedRow(const CheckEntry& entry)
 {
     m_grid->leaveRow();
-    if (zvit::goToCheckedRow(m_rows, entry))
+    if (zvit::goToCheckedRow(m_session.rows(), entry))
         m_grid->followDataSet();
 }
 

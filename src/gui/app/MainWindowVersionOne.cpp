@@ -19,7 +19,7 @@ void MainWindow::importVersion1File()
     // A document closed without changes leaves its rows bound to the grid; the grid lets go
     // of them now, whatever the user answers next.
     suspendRowReactions(true);
-    m_rows.close();
+    m_session.rows().close();
     m_grid->reload();
     suspendRowReactions(false);
     VersionOneImport import(m_database, m_folder.dataFolder(), m_settings, m_clock, *m_prompter);
@@ -35,22 +35,17 @@ void MainWindow::importVersion1File()
         return;
 
     // The import refuses tables that are open anywhere.
-    m_registry.close();
-    m_organisation.close();
+    m_session.releaseTables();
     m_persons.close();
 
     // Every message, success or failure and what was put back, has been shown by the import.
     const bool imported = import.run(fs::path(chosen->toStdU16String())).ok();
 
-    for (auto [cursor, file] : {std::pair{&m_registry, "Card.dbf"}, std::pair{&m_organisation, "Org.dbf"},
-                                std::pair{&m_persons, "PhysPersons.dbf"}}) {
-        if (auto s = openTable(*cursor, file); !s)
-            m_prompter->inform(Message::error(s.error().message));
-    }
+    openTables();
     // The names are those of the persons now in the registry: none of the former persons'
     // passports may name an imported row.
     if (imported)
-        m_names = PersonNames{};
+        m_session.forgetNames();
     loadPersonNames();
     updateCommandState();
 }
