@@ -64,6 +64,8 @@ int runDocPrint(CliContext& context, const CliArgs& args)
     if (!parsed)
         return context.fail(problem.empty() ? kUsage : problem);
     const bool pdf = args[0] == "print";
+    if (pdf && !pdf_output::drawsHere())
+        return context.fail("друк у PDF недоступний: цю програму зібрано без Qt.");
 
     DocumentSession doc = context.documentSession();
     if (auto s = doc.open(parsed->docId, DocumentSession::Use::Read); !s)

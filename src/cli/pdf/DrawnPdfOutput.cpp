@@ -10,6 +10,8 @@ std::optional<int> handOver(const std::vector<std::string>& /*words*/, char** /*
     return std::nullopt;
 }
 
+bool drawsHere() { return true; }
+
 Status write(const FormPages& pages, const fs::path& file, Prompter& prompter)
 {
     return writeFormPdf(pages, file, prompter);

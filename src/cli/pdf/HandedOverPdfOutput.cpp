@@ -12,6 +12,7 @@
 
 namespace zvit::pdf_output {
 
+#ifdef ZVIT_PDF_PROGRAM_BUILT
 namespace {
 
 constexpr const char* kDrawingProgram = "zvit1df-pdf";
@@ -31,16 +32,19 @@ fs::path drawingProgram()
 }
 
 }  // namespace
+#endif
 
 std::optional<int> handOver(const std::vector<std::string>& words, char** argv, std::ostream& err)
 {
+#ifndef ZVIT_PDF_PROGRAM_BUILT
+    // Built without Qt: `doc print` checks its words and then says the PDF is not there.
+    (void)words;
+    (void)argv;
+    (void)err;
+    return std::nullopt;
+#else
     if (!printsPdf(words))
         return std::nullopt;
-#ifndef ZVIT_PDF_PROGRAM_BUILT
-    (void)argv;
-    err << "zvit1df-cli: друк у PDF недоступний: цю програму зібрано без Qt.\n";
-    return 1;
-#else
     const fs::path program = drawingProgram();
     // What was written so far comes first; the drawing program writes after it.
     std::cout.flush();
@@ -53,9 +57,11 @@ std::optional<int> handOver(const std::vector<std::string>& words, char** argv, 
 #endif
 }
 
+bool drawsHere() { return false; }
+
 Status write(const FormPages& /*pages*/, const fs::path& file, Prompter& /*prompter*/)
 {
-    // Not reached: `doc print` was handed over before it started.
+    // Not reached: `doc print` was handed over before it started, or refused (drawsHere).
     return makeError(ErrorCode::Unsupported, "друк у PDF недоступний у цій програмі: " + file.string());
 }
 

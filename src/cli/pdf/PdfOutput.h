@@ -25,6 +25,9 @@ namespace pdf_output {
 // command is another. Comes back with the exit code only when the drawing program cannot run.
 std::optional<int> handOver(const std::vector<std::string>& words, char** argv, std::ostream& err);
 
+// Whether this program draws the PDF itself.
+bool drawsHere();
+
 // The PDF of the prepared pages, in the program that draws.
 Status write(const FormPages& pages, const fs::path& file, Prompter& prompter);
 
