@@ -5,6 +5,7 @@
 // and the rows of a document as every large-document benchmark writes them.
 #include "common/FileOps.h"
 #include "common/Prompter.h"
+#include "common/QuietPrompter.h"
 #include "common/Result.h"
 
 #include <array>
@@ -32,17 +33,6 @@ template <typename T> T take(Result<T> r)
         throw std::runtime_error(r.error().message);
     return std::move(*r);
 }
-
-// Answers every question with its default and shows nothing.
-class QuietPrompter final : public Prompter {
-public:
-    void inform(const Message&) override {}
-    Button ask(const Message& message) override { return message.defaultButton; }
-    void beginProgress(const std::string&, int) override {}
-    void setProgressText(const std::string&) override {}
-    void setProgress(int) override {}
-    void endProgress() override {}
-};
 
 // A new folder of its own under the system's temporary folder, named from `prefix`.
 fs::path makeTemporaryFolder(const std::string& prefix);

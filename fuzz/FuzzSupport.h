@@ -6,6 +6,7 @@
 #include "common/Clock.h"
 #include "common/FileOps.h"
 #include "common/Prompter.h"
+#include "common/QuietPrompter.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,17 +53,6 @@ bool copyShipped(const std::string& name, const fs::path& into, const std::strin
 
 // Reads every value of every record of the table, in each way a value can be read.
 void readWholeTable(std::shared_ptr<DbfTable> table);
-
-// Answers every question with its default button and shows nothing.
-class QuietPrompter final : public Prompter {
-public:
-    void inform(const Message&) override {}
-    Button ask(const Message& message) override { return message.defaultButton; }
-    void beginProgress(const std::string&, int) override {}
-    void setProgressText(const std::string&) override {}
-    void setProgress(int) override {}
-    void endProgress() override {}
-};
 
 // Stops the process as a crash does, so that libFuzzer keeps the input: for a reader that
 // answered something it must not (a value its own check refuses, a text that does not

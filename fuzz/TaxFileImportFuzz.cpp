@@ -42,7 +42,7 @@ void importFile(const fs::path& folder, const fs::path& file)
     if (!registry)
         fuzz::fail("the registry does not open");
     Settings settings(folder / "Params.ini");
-    fuzz::QuietPrompter prompter;
+    QuietPrompter prompter;
     RowsFiles files(data, settings, fuzz::fuzzClock(), prompter);
     OrganisationSnapshot org;
     org.edrpou = "12345678";

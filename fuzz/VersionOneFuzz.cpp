@@ -33,7 +33,7 @@ void importFolder(const fs::path& folder, const std::vector<std::string_view>& t
     }
     Database database(fuzz::fuzzClock());
     Settings settings(folder / "Params.ini");
-    fuzz::QuietPrompter prompter;
+    QuietPrompter prompter;
     VersionOneImport import(database, data, settings, fuzz::fuzzClock(), prompter);
     const auto summary = import.run(old);
     if (!summary)
